@@ -100,4 +100,11 @@ void EpsgDatabase::SetUserDefinedArea(double west, double east, double south, do
     area.authority = {kEpsgAuthority, static_cast<int32_t>(kUserDefinedAreaCode)};
     areaCache.insert_or_assign(kUserDefinedAreaCode, area);
 }
+
+void EpsgDatabase::ForgetAreas()
+{
+    areaCache.clear();
+    areasLoaded = false;
+    lastError.clear();
+}
 } // namespace Vek::geo2

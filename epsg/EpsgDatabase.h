@@ -105,6 +105,8 @@ public:
     bool IsPointInArea(const std::string& name, area_of_use_degrees& area, double longitude, double latitude);
     double AreaOverlapFraction(epsg_code a, epsg_code b);
     void SetUserDefinedArea(double west, double east, double south, double north);
+    // Back to the areas as they were after opening: none read yet, no user's box, no error left.
+    void ForgetAreas();
 
     // Name look-ups.
     epsg_code FindCodeByName(const NameCodeMap& map, const std::string& name) const;

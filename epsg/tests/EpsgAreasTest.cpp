@@ -86,4 +86,24 @@ TEST_F(EpsgAreas, TheUserDefinedArea)
     EXPECT_NEAR(db.AreaOverlapFraction(EpsgDatabase::kUserDefinedAreaCode, 1262), 1.0, 1e-12);
     EXPECT_EQ(db.AreaCache().at(EpsgDatabase::kUserDefinedAreaCode).south.value(), 40.0);
 }
+
+// A dataset kept open for another run answers as one just opened: the box of the run before is not there to
+// be found once the areas are loaded, and the areas found by name are read again.
+TEST_F(EpsgAreas, ForgottenAreasAnswerAsAfterOpening)
+{
+    EXPECT_FALSE(db.GetAreaOfUseByName("Texas", area));
+    db.SetUserDefinedArea(-10, 10, 40, 60);
+    db.LoadAreas();
+    ASSERT_TRUE(db.GetAreaOfUse(EpsgDatabase::kUserDefinedAreaCode, area));
+    EXPECT_FALSE(db.GetAreaOfUseByName("x' OR '1'='1", area));
+    db.ForgetAreas();
+    EXPECT_FALSE(db.AreasLoaded());
+    EXPECT_TRUE(db.AreaCache().empty());
+    EXPECT_EQ(db.LastError(), "");
+    EXPECT_FALSE(db.GetAreaOfUseByName("Texas", area));
+    db.LoadAreas();
+    EXPECT_FALSE(db.GetAreaOfUse(EpsgDatabase::kUserDefinedAreaCode, area));
+    ASSERT_TRUE(db.GetAreaOfUseByName("Texas", area));
+    EXPECT_EQ(area.authority.code, 1412);
+}
 } // namespace

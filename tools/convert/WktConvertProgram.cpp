@@ -394,8 +394,11 @@ bool IsSqliteFile(const std::string& path)
 }
 
 // The dataset, checked before any point: a file that is not in the EPSG schema would otherwise fail every
-// point with "Transformation Failed".
-std::unique_ptr<Vek::geo2::EpsgDatabase> OpenDataset(const std::string& path, std::string& reason)
+// point with "Transformation Failed". The one kept open for the same path is taken as it was opened, not
+// read again: the areas the runs before read into it and their box are forgotten. owned receives the one
+// opened here. Null with the reason where the file is no dataset.
+Vek::geo2::EpsgDatabase* OpenDataset(const std::string& path, Vek::geo2::EpsgDatabase* kept,
+                                     std::unique_ptr<Vek::geo2::EpsgDatabase>& owned, std::string& reason)
 {
     // "--epsg 27700" reads as a system's code; the option names the file of the whole dataset instead.
     std::error_code exists;
@@ -414,10 +417,16 @@ std::unique_ptr<Vek::geo2::EpsgDatabase> OpenDataset(const std::string& path, st
         reason = path + ": not an EPSG dataset: not an SQLite database at all; " + kMakeDataset;
         return nullptr;
     }
-    auto dataset = std::make_unique<Vek::geo2::EpsgDatabase>(path);
+    if (kept && kept->DatasetPath() == path)
+        kept->ForgetAreas();
+    else
+    {
+        owned = std::make_unique<Vek::geo2::EpsgDatabase>(path);
+        kept = owned.get();
+    }
     std::string version;
-    if (dataset->IsOpen() && dataset->GetVersion(version) > 0.0)
-        return dataset;
+    if (kept->IsOpen() && kept->GetVersion(version) > 0.0)
+        return kept;
     reason = path +
              ": not an EPSG dataset: an SQLite database without the EPSG tables (PROJ's proj.db is one " +
              "such); " + kMakeDataset;
@@ -509,7 +518,7 @@ void Refuse(Vek::tools::LineFilter& io, std::string_view line, const std::string
 }
 } // namespace
 
-int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
+int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek::geo2::EpsgDatabase* kept)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, kProgram, kUsage))
         return 0;
@@ -525,11 +534,12 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
             std::fprintf(stderr, "%s: %s\n", kProgram, reason.c_str());
             return 2;
         }
-    std::unique_ptr<Vek::geo2::EpsgDatabase> dataset;
+    std::unique_ptr<Vek::geo2::EpsgDatabase> openedHere;
+    Vek::geo2::EpsgDatabase* dataset = nullptr;
     if (!options.dataset.empty())
     {
         std::string reason;
-        dataset = OpenDataset(options.dataset, reason);
+        dataset = OpenDataset(options.dataset, kept, openedHere, reason);
         if (!dataset)
         {
             std::fprintf(stderr, "%s: %s\n", kProgram, reason.c_str());
@@ -543,9 +553,9 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     // A geocentric end converts through the geographic system of its datum.
     const auto geocentricSource = Vek::tools::GeocentricEnd::FromText(texts[0]);
     const auto geocentricTarget = Vek::tools::GeocentricEnd::FromText(texts[1]);
-    const WktCrs source(dataset.get(), geocentricSource ? geocentricSource->GeographicText() : texts[0]);
-    const WktCrs target(dataset.get(), geocentricTarget ? geocentricTarget->GeographicText() : texts[1]);
-    auto transformer = std::make_unique<WktTransformer>(dataset.get(), nullptr, &source, &target, 0);
+    const WktCrs source(dataset, geocentricSource ? geocentricSource->GeographicText() : texts[0]);
+    const WktCrs target(dataset, geocentricTarget ? geocentricTarget->GeographicText() : texts[1]);
+    auto transformer = std::make_unique<WktTransformer>(dataset, nullptr, &source, &target, 0);
     // The empty system passes points through whichever end it is at.
     const bool passThrough = texts[0].empty() || texts[1].empty();
     if ((geocentricSource || geocentricTarget) && !passThrough && !OnOneDatum(source, target))
@@ -732,11 +742,11 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     std::unique_ptr<Vek::tools::BallparkRoute> ballpark;
     if (!passThrough && !refuseAll && !throughGrid && !choice &&
         (atOneEpoch || missingGridBallpark ||
-         (ownOutside.empty() ? NoteUnknownShift(source, target, dataset.get(), *transformer, joined)
+         (ownOutside.empty() ? NoteUnknownShift(source, target, dataset, *transformer, joined)
                              : NoteOwnOutsideTheArea(source, target, ownOutside))))
     {
         ballpark = std::make_unique<Vek::tools::BallparkRoute>();
-        if (!ballpark->SetUp(dataset.get(), source, target))
+        if (!ballpark->SetUp(dataset, source, target))
             ballpark.reset();
     }
     int result = 0;

@@ -10,8 +10,10 @@ import subprocess
 import tempfile
 import threading
 
-# Pairs run both through the program and as jobs, whose answers must be the same.
-PROGRAM_CHECKS = 12
+# Pairs run both through the program and as jobs, whose answers must be the same: the first ones, and one in
+# every PROGRAM_CHECK_EVERY after them, where a job runs on the dataset the jobs before it kept open.
+PROGRAM_CHECKS = 6
+PROGRAM_CHECK_EVERY = 100
 
 # The sweeps share pyproj's global context, which is not thread safe: a worker that asks PROJ holds this lock.
 # Without it two workers' transformers once gave a point back unchanged as PROJ's answer.
@@ -43,15 +45,14 @@ def geographic_part(wkt):
 
 class Runner:
     """Runs vek_wkt_convert on a system pair: through the program, or as one job of a vek_wkt_convert_jobs
-    process (one a worker), which the first pairs of a run hold to the program's own answers, messages and
-    exit code."""
+    process (one a worker), some of which are held to the program's own answers, messages and exit code."""
 
     def __init__(self, program, jobs_program, workers, environment=None):
         self.program = program
         self.environment = environment
         self.scratch = tempfile.TemporaryDirectory()
         self.free = queue.Queue()
-        self.compared = 0
+        self.ran = 0
         self.lock = threading.Lock()
         self.mismatches = []
         self.jobs = bool(jobs_program)
@@ -86,8 +87,8 @@ class Runner:
         finally:
             self.free.put((worker, process))
         with self.lock:
-            check = self.compared < PROGRAM_CHECKS
-            self.compared += check
+            check = self.ran < PROGRAM_CHECKS or self.ran % PROGRAM_CHECK_EVERY == 0
+            self.ran += 1
         if check:
             done = self.program_run(arguments, text)
             if done != answer:

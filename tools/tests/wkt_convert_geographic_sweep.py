@@ -459,12 +459,22 @@ def sweep(system):
 runner = Runner(program, jobs_program, WORKERS, environment)
 wgs84 = pyproj.CRS.from_epsg(WGS84)
 wgs84_path = write_text(WGS84, wgs84)
-swept = [System(code) for code in systems() if only is None or code in only]
+swept = []
+
+
+def made():
+    """The systems as they are made, the jobs of each started while the next is made."""
+    for code in systems():
+        if only is None or code in only:
+            swept.append(System(code))
+            yield swept[-1]
+
+
 counts = {}
 failures = []
 refusals = listed_refusals()
 with ThreadPoolExecutor(WORKERS) as pool:
-    for system, results in zip(swept, pool.map(sweep, swept)):
+    for system, results in zip(swept, pool.map(sweep, made())):
         for direction, kind, detail in results:
             listed = DIFFERENCES.get((system.code, direction))
             pending = PENDING.get((system.code, direction))

@@ -1,14 +1,18 @@
-// vek_wkt_convert_jobs: runs vek_wkt_convert's whole program once a job inside one process, for the sweeps
-// of the EPSG dataset, where a process a system pair would spend its time starting.
+// vek_wkt_convert_jobs: runs vek_wkt_convert's whole program once a job, for the sweeps of the EPSG dataset,
+// where a process a system pair would spend its time starting and reading the dataset.
 //
 // Reads one job a line from standard input, its fields separated by tabs: the file of points, the file for
 // the answers, the file for the messages, then the program's arguments. Writes each job's exit code on a
-// line of standard output once the job has ended.
+// line of standard output once the job has ended. The dataset a job names with --epsg is read once, and kept
+// open for the jobs after it.
+#include "epsg/EpsgDatabase.h"
 #include "tools/convert/WktConvertProgram.h"
 
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,8 +39,23 @@ std::vector<std::string> Fields(const std::string& line)
     return fields;
 }
 
-int RunJob(std::vector<std::string>& fields)
+// The value of the job's --epsg, empty without one.
+std::string DatasetOf(const std::vector<std::string>& fields)
 {
+    for (size_t i = 3; i + 1 < fields.size(); ++i)
+        if (fields[i] == "--epsg")
+            return fields[i + 1];
+    return {};
+}
+
+using Datasets = std::map<std::string, std::unique_ptr<Vek::geo2::EpsgDatabase>>;
+
+int RunJob(std::vector<std::string>& fields, Datasets& datasets)
+{
+    const std::string path = DatasetOf(fields);
+    if (!path.empty() && !datasets.contains(path))
+        datasets.emplace(path, std::make_unique<Vek::geo2::EpsgDatabase>(path));
+    Vek::geo2::EpsgDatabase* kept = path.empty() ? nullptr : datasets[path].get();
     const int input = open(fields[0].c_str(), O_RDONLY | O_CLOEXEC);
     const int output = open(fields[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int messages = open(fields[2].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -51,7 +70,7 @@ int RunJob(std::vector<std::string>& fields)
         argv.push_back(nullptr);
         const int saved = dup(STDERR_FILENO);
         dup2(messages, STDERR_FILENO);
-        code = Vek::tools::RunWktConvert(static_cast<int>(argv.size() - 1), argv.data(), input, output);
+        code = Vek::tools::RunWktConvert(static_cast<int>(argv.size() - 1), argv.data(), input, output, kept);
         std::fflush(stderr);
         dup2(saved, STDERR_FILENO);
         close(saved);
@@ -65,10 +84,11 @@ int RunJob(std::vector<std::string>& fields)
 
 int main()
 {
+    Datasets datasets;
     for (std::string line; std::getline(std::cin, line);)
     {
         std::vector<std::string> fields = Fields(line);
-        const int code = fields.size() < 3 ? 2 : RunJob(fields);
+        const int code = fields.size() < 3 ? 2 : RunJob(fields, datasets);
         std::printf("%d\n", code);
         std::fflush(stdout);
     }
