@@ -210,6 +210,33 @@ TEST(ENLWASSP_F, AStreamWithoutGapsIsHeldInBoundedBursts)
     EXPECT_LE(decoder.PendingCount(), CENLWASSP_F::kMaxBurst);
     EXPECT_GE(decoded, static_cast<int>(CENLWASSP_F::kMaxBurst));
 }
+// A reset gives back the burst being gathered and the pings re-timed before it: afterwards the decoder
+// answers a stream as a new one does, its first burst with its own arrival times.
+TEST(ENLWASSP_F, AResetHoldsNoPingsAndStartsAsANewDecoder)
+{
+    CENLWASSP_F decoder(false);
+    for (size_t k = 0; k < CENLWASSP_F::kMaxBurst + 3; ++k)
+        ReceiveAt(decoder, EncodeWasspF({}), 0.001 * static_cast<double>(k));
+    ASSERT_GT(decoder.PendingCount() + decoder.ReadyList().size(), 0u);
+    decoder.Reset();
+    EXPECT_EQ(decoder.PendingCount(), 0u);
+    EXPECT_TRUE(decoder.ReadyList().empty());
+    EXPECT_TRUE(decoder.GetDecodeNotes().empty());
+    CENLWASSP_F fresh(false);
+    for (double at : {10.0, 10.005, 11.0, 12.0})
+    {
+        const int reset = ReceiveAt(decoder, EncodeWasspF({}), at);
+        const int made = ReceiveAt(fresh, EncodeWasspF({}), at);
+        EXPECT_EQ(reset != 0, made != 0) << at;
+        if (reset != 0 && made != 0)
+        {
+            EXPECT_NEAR(SecondsIntoBurst(decoder.GetPingTime(0)), SecondsIntoBurst(fresh.GetPingTime(0)),
+                        1e-6)
+                << at;
+        }
+    }
+}
+
 // A wide ping is handed over whole, as the getters give it; a ping without beams and a reset offer none.
 TEST(ENLWASSP_F, OffersItsPingAsTheEntriesTheGettersWouldFill)
 {
