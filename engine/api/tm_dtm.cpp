@@ -4,6 +4,7 @@
 #include "engine/store/failure.h"
 
 #include "core/log/VLog.h"
+#include "platform/memory/huge_pages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,9 @@ int TM_DtmLink(int context, int layer, int* start)
         [&](Vek::engine::context& c)
         {
             check_layer(c, layer);
+            // The link's arrays are made and dropped one after another, most of a size with the points or
+            // the triangles.
+            const Vek::huge_pages_reuse reuse;
             dtm surface = link_layer(c.data, layer, c.links);
             surface.start = free_start(c, layer, surface);
             if (surface.left_out > 0)

@@ -20,7 +20,7 @@ namespace
 // Points of the link as x, y pairs, as the triangulation takes them.
 struct xy_points
 {
-    std::vector<double> xy;
+    huge_vector<double> xy;
     std::vector<int32_t> numbers;
     double x(std::size_t i) const { return xy[2 * i]; }
     double y(std::size_t i) const { return xy[2 * i + 1]; }
@@ -245,7 +245,7 @@ uint32_t space_key(uint32_t column, uint32_t row)
 
 // Leaves one point at each position, the first in record order, and gives each point's place along a
 // curve through the plane, so that what a query reads of one neighbourhood can lie together in memory.
-std::vector<uint32_t> space_places(xy_points& points)
+huge_vector<uint32_t> space_places(xy_points& points)
 {
     struct keyed
     {
@@ -275,7 +275,7 @@ std::vector<uint32_t> space_places(xy_points& points)
               [](const keyed& a, const keyed& b)
               { return std::tie(a.key, a.x, a.y, a.order) < std::tie(b.key, b.x, b.y, b.order); });
     constexpr uint32_t kRepeated = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> places(points.size(), kRepeated);
+    huge_vector<uint32_t> places(points.size(), kRepeated);
     uint32_t next = 0;
     for (std::size_t k = 0; k < along.size(); ++k)
         if (k == 0 || along[k].x != along[k - 1].x || along[k].y != along[k - 1].y)
@@ -316,7 +316,7 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     left_out += leave_out_strays(points);
     // The points go to the triangulation in record order, so that points with more than one Delaunay
     // triangulation (on a circle) link as they always did.
-    const std::vector<uint32_t> places = space_places(points);
+    const huge_vector<uint32_t> places = space_places(points);
     require(points.size() >= 3, TM_ERR_ARGUMENT);
     // Three corners a triangle.
     huge_vector<uint32_t> corners;
@@ -356,7 +356,7 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
         spaced[places[v]] = points.numbers[v];
     points.numbers = {};
     // By their first point in space order, so that triangles near each other lie near each other in memory.
-    std::vector<uint32_t> first(spaced.size() + 1, 0);
+    huge_vector<uint32_t> first(spaced.size() + 1, 0);
     for (std::size_t t = 0; t < 3 * kept; t += 3)
     {
         for (std::size_t k = t; k < t + 3; ++k)

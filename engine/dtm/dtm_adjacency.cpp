@@ -54,7 +54,7 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, huge_vector<std::arra
     for (std::size_t v = 1; v < m_first.size(); ++v)
         m_first[v] += m_first[v - 1];
     m_triangles.resize(m_first.back());
-    std::vector<uint32_t> next(m_first.begin(), m_first.end() - 1);
+    huge_vector<uint32_t> next(m_first.begin(), m_first.end() - 1);
     for (std::size_t t = 0; t < m_corners.size(); ++t)
         for (const uint32_t v : m_corners[t])
             m_triangles[next[v]++] = static_cast<int32_t>(t);

@@ -126,8 +126,10 @@ void dtm_index::build()
     m_reach = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
 
     std::array<double, 4> bounds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    std::vector<uint32_t> live;
-    std::vector<uint32_t> points;
+    huge_vector<uint32_t> live;
+    huge_vector<uint32_t> points;
+    live.reserve(m_surface.triangles.size());
+    points.reserve(m_points.size());
     std::vector<bool> cornered(m_points.size(), false);
     for (std::size_t t = 0; t < m_surface.triangles.size(); ++t)
         if (corners(t))
@@ -173,8 +175,8 @@ dtm_index::grid dtm_index::grid_over(const std::array<double, 4>& bounds, std::s
     return g;
 }
 
-void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles,
-                     const std::vector<uint32_t>& points, int depth)
+void dtm_index::fill(std::size_t g, const huge_vector<uint32_t>& triangles,
+                     const huge_vector<uint32_t>& points, int depth)
 {
     const grid at = m_grids[g];
     const std::size_t cells = static_cast<std::size_t>(at.columns) * at.rows;
@@ -183,7 +185,7 @@ void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles,
         const dtm_corner& p = m_points[v];
         return static_cast<std::size_t>(at.row(p.y)) * at.columns + at.column(p.x);
     };
-    std::vector<uint32_t> held(cells, 0);
+    huge_vector<uint32_t> held(cells, 0);
     for (const uint32_t v : points)
         ++held[cell_of(v)];
     const auto region_of = [&](uint32_t t)
@@ -192,7 +194,7 @@ void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles,
         return c ? corner_reach_region(*c, m_size) : std::nullopt;
     };
     // Each triangle's region is made twice, to count and to list, rather than held beside the lists.
-    std::vector<uint32_t> count(cells, 0);
+    huge_vector<uint32_t> count(cells, 0);
     std::size_t listed = 0;
     for (const uint32_t t : triangles)
         if (const auto region = region_of(t))
@@ -210,7 +212,7 @@ void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles,
                   });
         }
     // A crowded cell's triangles wait for its grid; the others go to their lists.
-    std::vector<std::vector<uint32_t>> crowds;
+    std::vector<huge_vector<uint32_t>> crowds;
     std::vector<std::size_t> crowded;
     // Grown by half again at least: a survey beside a point far off makes a grid for each of its many
     // crowded cells, and lists grown to the size each asks would be copied whole for each of them.
@@ -251,7 +253,7 @@ void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles,
                           m_lists[cell + 1 + m_lists[cell]++] = t;
                   });
     held = {};
-    std::vector<std::vector<uint32_t>> crowd_points(crowds.size());
+    std::vector<huge_vector<uint32_t>> crowd_points(crowds.size());
     for (const uint32_t v : points)
         if (const uint32_t cell = m_cells[at.first + cell_of(v)]; cell & kFiner)
             crowd_points[cell & ~kFiner].push_back(v);

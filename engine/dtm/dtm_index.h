@@ -67,7 +67,7 @@ private:
     grid grid_over(const std::array<double, 4>& bounds, std::size_t triangles) const;
     // Makes grid g's cells from the triangles that meet it, ascending, and the grids of its crowded cells;
     // points are the DTM's points v within it.
-    void fill(std::size_t g, const std::vector<uint32_t>& triangles, const std::vector<uint32_t>& points,
+    void fill(std::size_t g, const huge_vector<uint32_t>& triangles, const huge_vector<uint32_t>& points,
               int depth);
     // Calls visit(cell) for each cell of grid g that the region meets.
     template <class Visit> void cover(const grid& g, const corner_region& region, Visit visit) const;

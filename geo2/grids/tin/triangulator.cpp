@@ -150,7 +150,7 @@ bool triangulator::usable(const seed_triangle& seed) const
     return true;
 }
 
-triangulator::triangulator(const std::vector<double>& coordinates) : points(coordinates)
+triangulator::triangulator(std::span<const double> coordinates) : points(coordinates)
 {
     const auto n = static_cast<uint32_t>(points.size() / 2);
     double min_x = largest, min_y = largest, max_x = -largest, max_y = -largest;

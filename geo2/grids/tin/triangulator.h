@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace Vek::geo2
@@ -18,9 +19,9 @@ public:
     static constexpr uint32_t none = 0xFFFFFFFFu;
 
     // Point i is (points[2i], points[2i + 1]); at least three points. Throws std::runtime_error.
-    explicit triangulator(const std::vector<double>& coordinates);
+    explicit triangulator(std::span<const double> coordinates);
 
-    const std::vector<double>& points;
+    std::span<const double> points;
     // Three point indices per triangle, in creation order.
     huge_vector<uint32_t> corner_points;
     // The twin half-edge of every half-edge (corner k to the next corner of its triangle), none on the hull.
