@@ -144,7 +144,7 @@ CSbgEkinox::CSbgEkinox(bool delayedHeaveLog)
         return static_cast<int>(Vek::framing::LoadUnsigned(data + 4, 2, false)) + kFrameOverhead;
     };
     SetPattern(pattern);
-    m_innerRecordCheck = [](std::span<const uint8_t> frame) { return CrcMatches(frame); };
+    m_innerRecordCheck = [](std::span<const uint8_t> frame) { return IsWholeFrame(frame); };
     Reset();
 }
 
@@ -179,7 +179,7 @@ bool CSbgEkinox::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     while (IsRecordComplete())
     {
         const std::span<const BYTE> frame = m_buffer.Span().first(static_cast<size_t>(GetRecordLength()));
-        if (!CrcMatches(frame))
+        if (!IsWholeFrame(frame))
         {
             // A false sync's length may reach over true frames: they are searched for from the next byte.
             if (!CutAtInnerRecord())
@@ -200,6 +200,11 @@ bool CSbgEkinox::CrcMatches(std::span<const BYTE> frame)
 {
     return frame.size() >= static_cast<size_t>(kFrameOverhead) &&
            FrameCrc(frame) == Vek::framing::LoadUnsigned(frame.data() + frame.size() - 3, 2, false);
+}
+
+bool CSbgEkinox::IsWholeFrame(std::span<const BYTE> frame)
+{
+    return CrcMatches(frame) && frame.back() == kEndByte;
 }
 
 bool CSbgEkinox::ParseMessage(std::span<const BYTE> frame, const SYSTEMTIME& dataTime, bool useSensorTime)

@@ -29,6 +29,8 @@ public:
     static constexpr int kHeaderLength = 6;
     // Header, CRC and end byte around the payload.
     static constexpr int kFrameOverhead = 9;
+    // The last byte of every frame.
+    static constexpr BYTE kEndByte = 0x33;
     static constexpr int kMaxMessageSize = 4096;
     static constexpr int kMessageIds = 36;
     static constexpr int kMotionPoints = 4;
@@ -54,9 +56,10 @@ public:
     void Reset() override;
     void Dump() override {}
     // Decodes the framed messages in turn until one is accepted (true), with dataTime as the datagram's
-    // time; frames whose CRC fails are passed over a byte at a time, or as cut up to a whole frame that
-    // starts inside them, other refused frames whole, and the bytes after the accepted one stay for the next
-    // call. A frame still arriving is cut so too: a length that runs past the next frame does not swallow it.
+    // time; frames whose CRC fails or that do not end with the end byte are passed over a byte at a time,
+    // or as cut up to a whole frame that starts inside them, other refused frames whole, and the bytes after
+    // the accepted one stay for the next call. A frame still arriving is cut so too: a length that runs past
+    // the next frame does not swallow it.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kMaxMessageSize; }
@@ -69,6 +72,9 @@ public:
     static uint16_t FrameCrc(std::span<const BYTE> frame);
     // Whether a whole frame's CRC is the one it carries.
     static bool CrcMatches(std::span<const BYTE> frame);
+    // Whether the framed bytes are one frame: its CRC matches and its last byte is the end byte. The CRC
+    // alone passes a frame that lacks only its end byte, joined to the first byte of the frame behind it.
+    static bool IsWholeFrame(std::span<const BYTE> frame);
 
     // ITimetagDecoder: the UTC time while the message just decoded is the UTC message.
     int GetTimeTagCount() override { return m_nLastMessageId == 2 ? 1 : 0; }

@@ -2,6 +2,7 @@
 #include "decoders/tests/EkinoxEncoder.h"
 
 #include "core/time/TimeConversions.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "testsupport/Hex.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempHive.h"
@@ -208,6 +209,59 @@ TEST(EkinoxFraming, AFrameArrivingIsCutOnlyByAWholeGoodFrameInside)
         EXPECT_EQ(decoded, row.decoded);
         EXPECT_EQ(decoder.GetRejections().cut, row.cut);
         EXPECT_EQ(decoder.GetRejections().checksum, row.checksum);
+    }
+}
+
+// A frame that lacks only its end byte carries a good CRC up to there: joined to the first byte of the next
+// frame it must not pass for whole, or the next frame's values and datagram time are lost to it.
+TEST(EkinoxFraming, AFrameCutBeforeItsEndByteGivesWayToTheWholeFrameBehindIt)
+{
+    const Bytes cut = []
+    {
+        Bytes frame = EkinoxEuler(14, 0.2f, 0.0f, 0.0f, 0x30);
+        frame.pop_back();
+        return frame;
+    }();
+    const Bytes whole = EkinoxEuler(15, 0.1f, -0.05f, 1.0f, 0x30);
+    const auto piece = [&](size_t from, size_t to) {
+        return Bytes(whole.begin() + static_cast<ptrdiff_t>(from),
+                     whole.begin() + static_cast<ptrdiff_t>(to));
+    };
+    Bytes together = cut;
+    together.insert(together.end(), whole.begin(), whole.end());
+    struct Row
+    {
+        const char* label;
+        std::vector<Bytes> datagrams;
+        // The datagram holding the whole frame's first byte.
+        int first;
+    };
+    const Row rows[] = {
+        {"the cut frame ends a datagram, the whole one is the next", {cut, whole}, 1},
+        {"the whole one comes in two pieces", {cut, piece(0, 10), piece(10, whole.size())}, 1},
+        {"the whole one's first byte alone", {cut, piece(0, 1), piece(1, whole.size())}, 1},
+        {"both in one datagram", {together}, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        CSbgEkinox decoder(false);
+        std::vector<double> rolls;
+        std::vector<double> times;
+        for (size_t d = 0; d < row.datagrams.size(); ++d)
+        {
+            const SYSTEMTIME time = Time(2024, 5, 1, 0, 0, 2, static_cast<WORD>(100 * d));
+            decoder.AppendData(row.datagrams[d].data(), static_cast<int>(row.datagrams[d].size()), time);
+            while (Vek::framing::DecodeNextMessage(decoder, time, {}))
+            {
+                rolls.push_back(decoder.GetRoll(0) / kRadian);
+                times.push_back(Seconds(decoder.GetVruObsTime(0)));
+            }
+        }
+        EXPECT_EQ(rolls, std::vector<double>{0.1f});
+        ASSERT_EQ(times.size(), 1u);
+        EXPECT_NEAR(times[0], 2 + 0.1 * row.first, 1e-6);
+        EXPECT_EQ(decoder.GetRejections().cut + decoder.GetRejections().checksum, 1u);
     }
 }
 

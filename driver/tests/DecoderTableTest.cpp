@@ -851,17 +851,8 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
                     break;
                 }
         }
-        // Formats still known to fail here: each must fail until it is mended, and then leave the list.
-        const std::vector<std::string> known{"SBG_EKINOX"};
-        if (std::find(known.begin(), known.end(), sample.keyword) != known.end())
-        {
-            EXPECT_FALSE(failures.empty()) << sample.keyword << " now passes: take it off the list";
-        }
-        else
-        {
-            for (const std::string& failure : failures)
-                ADD_FAILURE() << failure;
-        }
+        for (const std::string& failure : failures)
+            ADD_FAILURE() << failure;
         break;
     }
     case Mutation::EveryByteAccountedAmongFalseStarts:
