@@ -3,11 +3,13 @@
 #include "core/time/TimeConversions.h"
 #include "decoders/tests/BeamEntriesCheck.h"
 #include "decoders/tests/WasspEncoder.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/IMessageSink.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -103,6 +105,65 @@ TEST(ENLWASSP_F, MessagesThatAreNotWholePingsAreRejected)
         EXPECT_EQ(decoder.GetPingNumber(0), 1);
         EXPECT_EQ(decoder.GetBeamCount(0), 2);
         EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), -12.5);
+    }
+}
+
+// The first bytes of a ping (its sync bytes and length, or as far as its beam count), then the ping that
+// follows, whose last bytes come in a later datagram: the false start's length is all there, and holds a
+// header that fits its beams, before the ping is. The false start is cut at the ping, which is decoded
+// whole with its own values and the time of the datagram holding its first byte, never read across both.
+TEST(ENLWASSP_F, AFalseStartWhoseLengthEndsInsideTheNextPingWaitsForThatPing)
+{
+    WasspFPing next;
+    next.gyro = 271.5f;
+    next.heave = -0.75f;
+    next.beams[1].x = 6.25f;
+    const Bytes started = EncodeWasspF({});
+    const Bytes ping = EncodeWasspF(next);
+    struct Row
+    {
+        const char* label;
+        size_t falseStart;
+        // The false start ends its datagram; else the ping follows it in the same one.
+        bool alone;
+        // The ping's bytes in the last datagram.
+        size_t last;
+    };
+    const Row rows[] = {
+        {"up to the beam count, the ping behind it", 16, false, 16},
+        {"up to the beam count ending a datagram, the ping's last byte alone", 16, true, 1},
+        {"sync and length ending a datagram", 8, true, 8},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const auto split = ping.end() - static_cast<ptrdiff_t>(row.last);
+        std::vector<Bytes> datagrams{
+            Bytes(started.begin(), started.begin() + static_cast<ptrdiff_t>(row.falseStart))};
+        if (row.alone)
+            datagrams.emplace_back();
+        datagrams.back().insert(datagrams.back().end(), ping.begin(), split);
+        datagrams.emplace_back(split, ping.end());
+        CENLWASSP_F decoder(true);
+        std::vector<std::pair<double, double>> pings;
+        for (size_t d = 0; d < datagrams.size(); ++d)
+        {
+            const SYSTEMTIME time = TimeToSystemTime(kBurstStart + 0.1 * static_cast<double>(d));
+            decoder.AppendData(datagrams[d].data(), static_cast<int>(datagrams[d].size()), time);
+            while (Vek::framing::DecodeNextMessage(decoder, time, {}))
+                pings.emplace_back(decoder.GetNavObsValue(0), SecondsIntoBurst(decoder.GetPingTime(0)));
+        }
+        ASSERT_EQ(pings.size(), 1u);
+        EXPECT_DOUBLE_EQ(pings[0].first, 271.5);
+        EXPECT_NEAR(pings[0].second, row.alone ? 0.1 : 0.0, 1e-3);
+        EXPECT_DOUBLE_EQ(decoder.GetHeave(0), -0.75);
+        int32_t number = -7;
+        double v1 = -7, x = -7, y = -7, z = -7, further = -7;
+        uint8_t quality = 99;
+        decoder.GetBeamXyz(0, 1, number, v1, x, y, z, further, quality);
+        EXPECT_DOUBLE_EQ(x, 6.25);
+        EXPECT_EQ(decoder.GetRejections().cut, 1u);
+        EXPECT_EQ(decoder.GetRejections().refusedBytes, row.falseStart);
     }
 }
 
