@@ -1,9 +1,9 @@
 #include "decoders/ENLWASSP.h"
 
 #include "decoders/tests/BeamEntriesCheck.h"
+#include "decoders/tests/FalseStartShapes.h"
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/WasspEncoder.h"
-#include "driverfw/framing/StreamDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -307,40 +307,20 @@ TEST(ENLWASSP, AFalseStartWhoseLengthEndsInsideTheNextPingWaitsForThatPing)
     next.beams[0].angle = 12.5f;
     const Bytes started = EncodeWasspUncorrectedPing({});
     const Bytes ping = EncodeWasspUncorrectedPing(next);
-    struct Row
-    {
-        const char* label;
-        size_t falseStart;
-        // The false start ends its datagram; else the ping follows it in the same one.
-        bool alone;
-        // The ping's bytes in the last datagram.
-        size_t last;
-    };
-    const Row rows[] = {
+    const FalseStartShape rows[] = {
         {"sync and length, the ping behind them", 8, false, 8},
         {"sync and length ending a datagram", 8, true, 8},
         {"the whole header, the ping behind it", 20, false, 20},
         {"the whole header ending a datagram, the ping's last byte alone", 20, true, 1},
     };
-    for (const Row& row : rows)
+    for (const FalseStartShape& row : rows)
     {
         SCOPED_TRACE(row.label);
-        const auto split = ping.end() - static_cast<ptrdiff_t>(row.last);
-        std::vector<Bytes> datagrams{
-            Bytes(started.begin(), started.begin() + static_cast<ptrdiff_t>(row.falseStart))};
-        if (row.alone)
-            datagrams.emplace_back();
-        datagrams.back().insert(datagrams.back().end(), ping.begin(), split);
-        datagrams.emplace_back(split, ping.end());
         CENLWASSP decoder(0);
         std::vector<std::pair<int, int>> pings;
-        for (size_t d = 0; d < datagrams.size(); ++d)
-        {
-            const SYSTEMTIME time = Time(2024, 5, 1, 8, 0, 0, static_cast<WORD>(100 * d));
-            decoder.AppendData(datagrams[d].data(), static_cast<int>(datagrams[d].size()), time);
-            while (Vek::framing::DecodeNextMessage(decoder, time, {}))
-                pings.emplace_back(decoder.GetPingNumber(0), decoder.GetPingTime(0).wMilliseconds);
-        }
+        DecodeTenthsApart(
+            decoder, FalseStartThenMessage(started, ping, row), Time(2024, 5, 1, 8, 0, 0),
+            [&] { pings.emplace_back(decoder.GetPingNumber(0), decoder.GetPingTime(0).wMilliseconds); });
         EXPECT_EQ(pings, (std::vector<std::pair<int, int>>{{18, row.alone ? 100 : 0}}));
         EXPECT_DOUBLE_EQ(decoder.GetSoundVelocity(0), 1500.0);
         EXPECT_DOUBLE_EQ(RangeAngle(decoder, 0).v4, -12.5);

@@ -2,8 +2,8 @@
 
 #include "core/time/TimeConversions.h"
 #include "decoders/tests/BeamEntriesCheck.h"
+#include "decoders/tests/FalseStartShapes.h"
 #include "decoders/tests/WasspEncoder.h"
-#include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/IMessageSink.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
 
@@ -120,39 +120,19 @@ TEST(ENLWASSP_F, AFalseStartWhoseLengthEndsInsideTheNextPingWaitsForThatPing)
     next.beams[1].x = 6.25f;
     const Bytes started = EncodeWasspF({});
     const Bytes ping = EncodeWasspF(next);
-    struct Row
-    {
-        const char* label;
-        size_t falseStart;
-        // The false start ends its datagram; else the ping follows it in the same one.
-        bool alone;
-        // The ping's bytes in the last datagram.
-        size_t last;
-    };
-    const Row rows[] = {
+    const FalseStartShape rows[] = {
         {"up to the beam count, the ping behind it", 16, false, 16},
         {"up to the beam count ending a datagram, the ping's last byte alone", 16, true, 1},
         {"sync and length ending a datagram", 8, true, 8},
     };
-    for (const Row& row : rows)
+    for (const FalseStartShape& row : rows)
     {
         SCOPED_TRACE(row.label);
-        const auto split = ping.end() - static_cast<ptrdiff_t>(row.last);
-        std::vector<Bytes> datagrams{
-            Bytes(started.begin(), started.begin() + static_cast<ptrdiff_t>(row.falseStart))};
-        if (row.alone)
-            datagrams.emplace_back();
-        datagrams.back().insert(datagrams.back().end(), ping.begin(), split);
-        datagrams.emplace_back(split, ping.end());
         CENLWASSP_F decoder(true);
         std::vector<std::pair<double, double>> pings;
-        for (size_t d = 0; d < datagrams.size(); ++d)
-        {
-            const SYSTEMTIME time = TimeToSystemTime(kBurstStart + 0.1 * static_cast<double>(d));
-            decoder.AppendData(datagrams[d].data(), static_cast<int>(datagrams[d].size()), time);
-            while (Vek::framing::DecodeNextMessage(decoder, time, {}))
-                pings.emplace_back(decoder.GetNavObsValue(0), SecondsIntoBurst(decoder.GetPingTime(0)));
-        }
+        DecodeTenthsApart(
+            decoder, FalseStartThenMessage(started, ping, row), TimeToSystemTime(kBurstStart),
+            [&] { pings.emplace_back(decoder.GetNavObsValue(0), SecondsIntoBurst(decoder.GetPingTime(0))); });
         ASSERT_EQ(pings.size(), 1u);
         EXPECT_DOUBLE_EQ(pings[0].first, 271.5);
         EXPECT_NEAR(pings[0].second, row.alone ? 0.1 : 0.0, 1e-3);

@@ -1,8 +1,8 @@
 #include "decoders/SbgEkinox.h"
 #include "decoders/tests/EkinoxEncoder.h"
+#include "decoders/tests/FalseStartShapes.h"
 
 #include "core/time/TimeConversions.h"
-#include "driverfw/framing/StreamDecoding.h"
 #include "testsupport/Hex.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempHive.h"
@@ -248,16 +248,12 @@ TEST(EkinoxFraming, AFrameCutBeforeItsEndByteGivesWayToTheWholeFrameBehindIt)
         CSbgEkinox decoder(false);
         std::vector<double> rolls;
         std::vector<double> times;
-        for (size_t d = 0; d < row.datagrams.size(); ++d)
-        {
-            const SYSTEMTIME time = Time(2024, 5, 1, 0, 0, 2, static_cast<WORD>(100 * d));
-            decoder.AppendData(row.datagrams[d].data(), static_cast<int>(row.datagrams[d].size()), time);
-            while (Vek::framing::DecodeNextMessage(decoder, time, {}))
-            {
-                rolls.push_back(decoder.GetRoll(0) / kRadian);
-                times.push_back(Seconds(decoder.GetVruObsTime(0)));
-            }
-        }
+        DecodeTenthsApart(decoder, row.datagrams, Time(2024, 5, 1, 0, 0, 2),
+                          [&]
+                          {
+                              rolls.push_back(decoder.GetRoll(0) / kRadian);
+                              times.push_back(Seconds(decoder.GetVruObsTime(0)));
+                          });
         EXPECT_EQ(rolls, std::vector<double>{0.1f});
         ASSERT_EQ(times.size(), 1u);
         EXPECT_NEAR(times[0], 2 + 0.1 * row.first, 1e-6);
