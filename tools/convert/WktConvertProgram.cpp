@@ -5,20 +5,13 @@
 #include "epsg/EpsgDatabase.h"
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 #include "geo2/items/models/grid_settings.h"
-#include "tools/convert/BallparkRoute.h"
-#include "tools/convert/GeocentricEnd.h"
-#include "tools/convert/GridConversion.h"
-#include "tools/convert/GridTransformation.h"
 #include "tools/convert/LineFilter.h"
-#include "tools/convert/TransformationChoice.h"
-#include "transform/TransformCodeTables.h"
-#include "transform/WktCrs.h"
+#include "transform/CrsConversion.h"
 #include "transform/WktTransformer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,12 +28,6 @@ namespace
 {
 constexpr const char* kProgram = "vek_wkt_convert";
 constexpr const char* kNotAPoint = "Not a point";
-constexpr const char* kGeocentricShiftError =
-    "a geocentric system (X Y Z) converts to and from systems of its own datum only: heights are not carried "
-    "through a datum shift";
-constexpr const char* kGeocentricError =
-    "a geocentric system (X Y Z) is converted through its ellipsoid, which this one does not give";
-// Where Debian's proj-data installs PROJ's grids.
 constexpr const char* kDefaultGridFolder = "/usr/share/proj";
 constexpr const char* kGridFolderVariable = "VEK_GRID_FOLDER";
 constexpr const char* kMakeDataset = "build one from Debian's proj.db with: vek_make_epsg_dataset DATASET";
@@ -210,180 +197,6 @@ bool IsWkt1System(const std::string& name, const std::string& argument, const st
     return false;
 }
 
-// The name of the system's vertical part; empty without one.
-std::string VerticalName(const WktCrs& crs)
-{
-    const Vek::geo2::wkt::wkt_object* vertical = crs.Find("VERT_CS");
-    return vertical ? vertical->name() : std::string();
-}
-
-// This program passes no geoid models to the transformer, so a height between two different vertical systems
-// (or to or from none) is written as it was read: the user is told so once, instead of reading a geoid height
-// as an ellipsoidal one.
-void NoteUnconvertedHeights(const WktCrs& source, const WktCrs& target)
-{
-    const std::string from = VerticalName(source);
-    const std::string to = VerticalName(target);
-    if (from == to)
-        return;
-    if (to.empty())
-        std::fprintf(stderr,
-                     "vek_wkt_convert: the target has no height system: heights in %s are written as given, "
-                     "its geoid model is not applied\n",
-                     from.c_str());
-    else if (from.empty())
-        std::fprintf(stderr,
-                     "vek_wkt_convert: the source has no height system: heights are written as given, not in "
-                     "%s\n",
-                     to.c_str());
-    else
-        std::fprintf(stderr, "vek_wkt_convert: heights in %s are written as given, not converted to %s\n",
-                     from.c_str(), to.c_str());
-}
-
-// A system of geocentric X Y Z, which the transformer does not take itself: it converts positions given by
-// longitude, latitude and height or by grid coordinates.
-bool IsGeocentric(const WktCrs& crs)
-{
-    return crs.Tree() && crs.Tree()->find("GEOCCS") && !crs.Tree()->find("GEOGCS");
-}
-
-// Whether both systems lie on one datum. A geocentric end's height passes the transformer as it is, which
-// is right only where no datum shift lies between the two.
-bool OnOneDatum(const WktCrs& one, const WktCrs& other)
-{
-    const Vek::geo2::wkt::wkt_object* first = one.Find("DATUM");
-    const Vek::geo2::wkt::wkt_object* second = other.Find("DATUM");
-    if (first == nullptr || second == nullptr)
-        return false;
-    Vek::geo2::wkt::wkt_object firstCopy = *first;
-    Vek::geo2::wkt::wkt_object secondCopy = *second;
-    for (Vek::geo2::wkt::wkt_object* copy : {&firstCopy, &secondCopy})
-        while (const Vek::geo2::wkt::wkt_object* authority = copy->find("AUTHORITY"))
-            copy->remove_descendant(authority);
-    return firstCopy.equals(secondCopy, false);
-}
-
-// The name of the system's geodetic datum; empty without one.
-std::string DatumName(const WktCrs& crs)
-{
-    const Vek::geo2::wkt::wkt_object* datum = crs.Find("DATUM");
-    return datum ? datum->name() : std::string();
-}
-
-// The transformer's code for the zero shift it stands in with between datums it knows no shift between.
-constexpr int64_t kZeroShiftCode = 100;
-
-// Between two datums that no shift joins (neither text gives one, and the dataset, where there is one, knows
-// none either: the transformer's zero shift stands in) the points are converted as if the datums were one:
-// off by the whole shift between them, often hundreds of metres. The user is told so once, and not told to
-// give the dataset that was given. joined says whether the dataset has a way between the two systems. True
-// when it is told.
-bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, Vek::geo2::EpsgDatabase* dataset,
-                      const WktTransformer& transformer, bool joined)
-{
-    const bool withDataset = dataset != nullptr;
-    bool unique = true;
-    // The transformer meets two datums on one ellipsoid, or on GRS 1980 and WGS 84, as one: no known shift
-    // either, unless both are systems it takes for WGS 84 itself. A dataset that has no way between those
-    // two (NAD83(PA11) and WGS 84) leaves PROJ its ballpark, which converts as if they were one datum too,
-    // and is said.
-    const bool takenForOne = transformer.IsIdentityFlag() && source.IsWgs84Equivalent() &&
-                             target.IsWgs84Equivalent() && (!withDataset || joined);
-    if (takenForOne || source.DatumTransformationNode(unique) || target.DatumTransformationNode(unique))
-        return false;
-    const std::string from = DatumName(source);
-    const std::string to = DatumName(target);
-    // With the dataset, a transformer that runs none of its transformations (code 0, the two systems met
-    // through their ways to WGS 84) knows no shift either.
-    const int64_t code = transformer.TransformationCode();
-    if (from.empty() || to.empty() || from == to || (withDataset && code != kZeroShiftCode && code != 0))
-        return false;
-    // The dataset writes a datum under its own name ("World_Geodetic_System_1984_ensemble" for the WGS_1984
-    // of a text): two names of one datum are one datum. A datum ensemble and its member (WGS 84 and
-    // WGS 84 (G1762)) are one as well: EPSG puts the member in the ensemble, and PROJ's way between the two
-    // shifts nothing, within the ensemble's stated accuracy.
-    if (withDataset)
-        if (const int64_t datum = dataset->GetDatumCode(source.GeographicCode()); datum != 0)
-        {
-            const int64_t other = dataset->GetDatumCode(target.GeographicCode());
-            const auto relatives = dataset->EnsembleRelatives(datum);
-            if (datum == other ||
-                std::any_of(relatives.begin(), relatives.end(),
-                            [other](const auto& relative) { return relative.datumCode == other; }))
-                return false;
-        }
-    std::fprintf(stderr,
-                 "vek_wkt_convert: no transformation between the datums %s and %s is known: the points are "
-                 "converted as if they were one datum, latitude and longitude kept as they are (PROJ's "
-                 "ballpark); give one with %sa TOWGS84 in a definition\n",
-                 from.c_str(), to.c_str(), withDataset ? "" : "--epsg DATASET or ");
-    return true;
-}
-
-// Says that none of the dataset's transformations between the two systems meets both systems' areas of use,
-// so that the points are met as PROJ meets them there, as one datum.
-bool NoteOwnOutsideTheArea(const WktCrs& source, const WktCrs& target, const std::vector<std::string>& names)
-{
-    std::string list;
-    for (const std::string& name : names)
-        list += (list.empty() ? "" : ", ") + name;
-    std::fprintf(
-        stderr,
-        "%s: no transformation between the datums %s and %s serves the area of use of both systems (%s): "
-        "the points are converted as if they were one datum, latitude and longitude kept as they are "
-        "(PROJ's ballpark)\n",
-        kProgram, DatumName(source).c_str(), DatumName(target).c_str(), list.c_str());
-    return true;
-}
-
-// EPSG defines some geographic systems again with their axes swapped ("RGF93 v2 (lon-lat)"), which WKT 1
-// cannot tell from the system of their datum; PROJ runs such a twin through that system's transformations
-// after swapping the axes. The text of that system stands in for the twin's, so that the dataset's
-// transformations and grids are found as PROJ finds them.
-std::string WithoutAxisTwin(Vek::geo2::EpsgDatabase& dataset, const std::string& text)
-{
-    const WktCrs system(&dataset, text);
-    const int64_t code = system.GeographicCode();
-    if (!system.IsValid() || system.IsProjected() || code <= 0)
-        return text;
-    constexpr std::string_view kSuffix = " (lon-lat)";
-    const std::string name = dataset.QueryCrsName(code);
-    if (!name.ends_with(kSuffix))
-        return text;
-    const int64_t datumSystem = dataset.FindCrsCode(name.substr(0, name.size() - kSuffix.size()));
-    if (datumSystem <= 0 || dataset.GetDatumCode(datumSystem) != dataset.GetDatumCode(code) ||
-        dataset.GetCrsKind(datumSystem) != dataset.GetCrsKind(code))
-        return text;
-    std::string errors;
-    std::string twin = dataset.GetCrsWkt(datumSystem, false, 0, errors);
-    return twin.empty() || !WktCrs(&dataset, twin).IsValid() ? text : twin;
-}
-
-// Whether the dataset's transformation of the code runs between the two systems' geographic systems
-// themselves, either way.
-bool JoinsThemselves(Vek::geo2::EpsgDatabase& dataset, int64_t code, const WktCrs& source,
-                     const WktCrs& target)
-{
-    Vek::geo2::EpsgDatabase::TransformationRow row;
-    if (!dataset.QueryTransformationRow(code, row))
-        return false;
-    const int64_t from = source.GeographicCode();
-    const int64_t to = target.GeographicCode();
-    return (row.sourceCode == from && row.targetCode == to) ||
-           (row.sourceCode == to && row.targetCode == from);
-}
-
-// The geographic system of the datum ensemble a system's datum is a member of (ETRS89 for ETRF97); 0 where it
-// is in none.
-int64_t EnsembleSystem(Vek::geo2::EpsgDatabase& dataset, int64_t code)
-{
-    for (const auto& relative : dataset.EnsembleRelatives(dataset.GetDatumCode(code)))
-        if (relative.isEnsemble)
-            return dataset.FindGeographic2dCrsCodeOfDatum(relative.datumCode);
-    return 0;
-}
-
 // Whether the file begins as every SQLite database does.
 bool IsSqliteFile(const std::string& path)
 {
@@ -441,38 +254,6 @@ void InstallGeodesy(const std::string& gridFolder)
     const std::filesystem::path folder(gridFolder);
     if (!gridFolder.empty() && std::find(roots.begin(), roots.end(), folder) == roots.end())
         roots.push_back(folder);
-}
-
-// The transformer over the dataset's best transformation without grid files: the one from the source to the
-// target, else one the other way run backwards, else, where one end is WGS 84 in all but name, one between
-// the other end and WGS 84. Null when there is none; code receives its code.
-std::unique_ptr<WktTransformer> WithoutGridFiles(Vek::geo2::EpsgDatabase& dataset, const WktCrs& source,
-                                                 const WktCrs& target, int64_t areaCode, int64_t& code)
-{
-    constexpr int32_t kWithoutGridFiles = 0;
-    constexpr int64_t kWgs84 = 4326;
-    std::string version;
-    const int64_t from = source.GeographicCode();
-    const int64_t to = target.GeographicCode();
-    const auto find = [&](int64_t a, int64_t b)
-    { return a == b ? 0 : dataset.FindTransformation(a, b, areaCode, kWithoutGridFiles, version); };
-    bool forward = true;
-    code = find(from, to);
-    if (code == 0 && IsWgs84EquivalentCode(to))
-        code = find(from, kWgs84);
-    if (code == 0)
-    {
-        forward = false;
-        code = find(to, from);
-        if (code == 0 && IsWgs84EquivalentCode(from))
-            code = find(to, kWgs84);
-    }
-    if (code == 0)
-        return nullptr;
-    auto transformer =
-        std::make_unique<WktTransformer>(&dataset, nullptr, &source, &target, code, forward, 0);
-    return transformer->IsValid() && transformer->TransformationCode() == code ? std::move(transformer)
-                                                                               : nullptr;
 }
 
 // A number as strtod reads it, so that "nan" and "inf" reach the transformer, which refuses them, instead of
@@ -547,212 +328,19 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek:
         }
     }
     InstallGeodesy(options.grids);
-    if (dataset)
-        for (std::string& text : texts)
-            text = WithoutAxisTwin(*dataset, text);
-    // A geocentric end converts through the geographic system of its datum.
-    const auto geocentricSource = Vek::tools::GeocentricEnd::FromText(texts[0]);
-    const auto geocentricTarget = Vek::tools::GeocentricEnd::FromText(texts[1]);
-    const WktCrs source(dataset, geocentricSource ? geocentricSource->GeographicText() : texts[0]);
-    const WktCrs target(dataset, geocentricTarget ? geocentricTarget->GeographicText() : texts[1]);
-    auto transformer = std::make_unique<WktTransformer>(dataset, nullptr, &source, &target, 0);
-    // The empty system passes points through whichever end it is at.
-    const bool passThrough = texts[0].empty() || texts[1].empty();
-    if ((geocentricSource || geocentricTarget) && !passThrough && !OnOneDatum(source, target))
-    {
-        std::fprintf(stderr, "%s: %s\n", kProgram, kGeocentricShiftError);
+    Vek::transform::CrsConversion conversion;
+    const Vek::transform::CrsConversion::Tell tell = [](const std::string& line)
+    { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); };
+    if (!conversion.SetUp(dataset, texts[0], texts[1], options.gridFallback, tell))
         return 1;
-    }
-    // Where the dataset holds a transformation with grid files between the systems, it is the one to take
-    // when its grids are installed. Where they are missing, the next transformation stands in as PROJ's does,
-    // and the user is told which; with no other, and at a point outside the grids, a point is never quietly
-    // converted another way: only --grid-fallback lets the dataset's best transformation without grid files
-    // stand in, and the user is told which.
-    bool refuseAll = false;
-    // Why every point is refused, said on each point's line as on any other refusal.
-    std::string refusedBecause;
-    std::unique_ptr<Vek::tools::GridConversion> throughGrid;
-    std::unique_ptr<WktTransformer> fallback;
-    std::string gridText;
-    std::string fallbackText;
-    // A definition's own datum step (a TOWGS84 or a TRANSFORM) is its way to WGS 84 and wins over the
-    // dataset's.
-    bool unique = true;
-    bool withGrid = false;
-    const bool ownShift = source.DatumTransformationNode(unique) || target.DatumTransformationNode(unique);
-    // Without a grid, the dataset's transformation is chosen point by point among those between the two
-    // systems, as PROJ chooses: a national one within its country, a regional one within its region; also
-    // where the transformer found none of them, or one run only through the systems' ways to WGS 84. A
-    // definition's own shift, a change of prime meridian or the zero shift of unrelated datums stays as set
-    // up.
-    std::unique_ptr<Vek::tools::TransformationChoice> choice;
-    std::vector<std::string> ownOutside;
-    std::string timeSpecific;
-    bool timeSpecificAlone = false;
-    bool choiceStandsForGrid = false;
-    bool missingGridBallpark = false;
-    // Whether the dataset has a way between the two systems, which the choice finds.
-    bool joined = false;
-    if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
-    {
-        choice = std::make_unique<Vek::tools::TransformationChoice>();
-        choice->SetGridFallback(options.gridFallback);
-        joined = choice->SetUp(*dataset, source, target);
-        if (!joined)
-        {
-            ownOutside = choice->OwnOutsideTheArea();
-            timeSpecific = choice->TimeSpecific();
-            timeSpecificAlone = choice->TimeSpecificAlone();
-            choice.reset();
-        }
-        Vek::tools::GridTransformation grid = Vek::tools::FindGridTransformation(
-            *dataset, source.GeographicCode(), target.GeographicCode(), transformer->AreaCode());
-        // A projected system's area may reach offshore beyond the grid made for its datum on land: the
-        // geographic systems' own areas find that grid too, when it is installed.
-        for (const int64_t system : {source.GeographicCode(), target.GeographicCode()})
-            if (grid.code == 0)
-                if (Vek::tools::GridTransformation onLand = Vek::tools::FindGridTransformation(
-                        *dataset, source.GeographicCode(), target.GeographicCode(),
-                        dataset->GetCrsAreaCode(system));
-                    onLand.code != 0 && onLand.missing.empty())
-                    grid = std::move(onLand);
-        // PROJ runs a member of a datum ensemble as the ensemble, by a shift of nothing: where the member has
-        // no grid of its own, the ensemble's grid to the other system is the member's.
-        if (grid.code == 0 && !(choice && choice->OwnTransformations()))
-            for (const bool fromSource : {true, false})
-                if (const int64_t ensemble =
-                        EnsembleSystem(*dataset, (fromSource ? source : target).GeographicCode());
-                    grid.code == 0 && ensemble != 0)
-                    if (Vek::tools::GridTransformation member = Vek::tools::FindGridTransformation(
-                            *dataset, fromSource ? ensemble : source.GeographicCode(),
-                            fromSource ? target.GeographicCode() : ensemble, transformer->AreaCode());
-                        member.code != 0 && member.missing.empty())
-                        grid = std::move(member);
-        // Where nothing of the dataset runs between the two, a grid transformation of theirs whose files are
-        // missing is the pair's, over however much of the systems' area it covers: PROJ's ballpark stands in
-        // for it, and is told as such, in every form and both ways.
-        if (grid.code == 0 && !choice)
-            grid = Vek::tools::MissingGridBetween(*dataset, source.GeographicCode(), target.GeographicCode(),
-                                                  transformer->AreaCode());
-        // So is one of a route through a third system that PROJ would chain, and which its ballpark stands in
-        // for all the same: the missing file is named, never that no transformation is known. PROJ looks for
-        // no such route where the dataset has ways of the two themselves (outside the systems' areas, or at
-        // one epoch alone).
-        if (grid.code == 0 && !choice && ownOutside.empty() && timeSpecific.empty())
-            grid = Vek::tools::MissingGridThroughThird(*dataset, source.GeographicCode(),
-                                                       target.GeographicCode(), transformer->AreaCode());
-        // The transformer's own choice (a default of its tables: AGD66 through its national grid) needs its
-        // grid files as much as one found here, and is not quietly run another way without them.
-        if (grid.code == 0 && transformer->IsValid() && transformer->TransformationCode() > 0)
-            grid = Vek::tools::MissingGridsOf(*dataset, transformer->TransformationCode());
-        // A grid found for other systems (the Greenwich twin of a system on another meridian) does not shut
-        // out the dataset's own transformations between the two, which PROJ takes. A missing grid never
-        // shuts out the choice: one of the two themselves is ranked among its candidates point by point and
-        // the next stands in where it would serve, both ways alike; one for other systems (the transformer's
-        // own way: AGD66 through its national grid to GDA94, NAD27 through NAD83) is passed over as PROJ
-        // passes over it, whichever way the points go.
-        if (grid.code != 0 && choice &&
-            (!grid.missing.empty() ||
-             (!JoinsThemselves(*dataset, grid.code, source, target) && choice->OwnTransformations())))
-        {
-            grid = Vek::tools::GridTransformation{};
-            choiceStandsForGrid = true;
-        }
-        gridText = "EPSG:" + std::to_string(grid.code) + " " + grid.name;
-        withGrid = grid.code != 0;
-        int64_t fallbackCode = 0;
-        if (grid.code != 0 && options.gridFallback)
-        {
-            fallback = WithoutGridFiles(*dataset, source, target, transformer->AreaCode(), fallbackCode);
-            if (fallback)
-                fallbackText = Vek::tools::DescribeForUser(*dataset, fallbackCode);
-        }
-        if (grid.code != 0 && grid.missing.empty())
-        {
-            throughGrid = std::make_unique<Vek::tools::GridConversion>();
-            // No transformation is run beyond its area of use, though its grid file may reach further.
-            if (Vek::geo2::area_of_use_degrees area; dataset->GetAreaOfUse(grid.areaCode, area))
-                throughGrid->KeepToArea(Vek::geo2::AreaBox::Of(area));
-            if (!throughGrid->SetUp(*dataset, source, target, grid))
-            {
-                refuseAll = true;
-                refusedBecause = ": " + gridText + " cannot be set up on its grid files";
-                std::fprintf(stderr, "%s: %s cannot be set up on its grid files: every point is refused\n",
-                             kProgram, gridText.c_str());
-            }
-        }
-        else if (grid.code != 0)
-        {
-            std::fprintf(stderr, "%s: %s needs %s\n", kProgram, gridText.c_str(),
-                         Vek::tools::MissingGridsText(grid.missing).c_str());
-            // Nothing else of the dataset runs between the two: PROJ takes its ballpark in every form and
-            // either way, and so does the tool.
-            if (!fallback)
-            {
-                missingGridBallpark = true;
-                std::fprintf(stderr, "%s: %s\n", kProgram, Vek::tools::kBallparkForMissingGrid);
-            }
-            else
-            {
-                std::fprintf(stderr, "%s: converting with %s instead, as --grid-fallback asks\n", kProgram,
-                             fallbackText.c_str());
-                transformer = std::move(fallback);
-            }
-        }
-    }
-    if (choice && !choiceStandsForGrid &&
-        (withGrid || (transformer->IsValid() && transformer->TransformationCode() != 0 &&
-                      !choice->Replaces(transformer->TransformationCode()))))
-        choice.reset();
-    if (!refuseAll && !throughGrid && !choice && !transformer->IsValid())
-    {
-        // The argument at fault is named: the source's error when it has one, else the target's, else
-        // the one that is a kind of system the transformer does not take.
-        const bool sourceFault = !source.Error().empty() ||
-                                 (target.Error().empty() && (IsGeocentric(source) || !IsGeocentric(target)));
-        const std::string& own = sourceFault ? source.Error() : target.Error();
-        const std::string error =
-            !own.empty() || !IsGeocentric(sourceFault ? source : target) ? own : kGeocentricError;
-        std::fprintf(stderr, "%s: %s%s%s%s\n", kProgram, transformer->StatusText().c_str(),
-                     error.empty() ? "" : ": ", sourceFault ? "SOURCE " : "TARGET ", error.c_str());
-        return 1;
-    }
-    // EPSG's way between the datums holds at one epoch alone, and neither the transformer nor PROJ runs it: a
-    // shift is known. Where PROJ has that way alone, the zero shift that would stand in is no answer; else
-    // PROJ takes its ballpark, and so does the tool, saying why.
-    const bool atOneEpoch =
-        !passThrough && !refuseAll && !throughGrid && !choice && !missingGridBallpark &&
-        !timeSpecific.empty() &&
-        (transformer->TransformationCode() == 0 || transformer->TransformationCode() == kZeroShiftCode);
-    if (atOneEpoch)
-    {
-        refuseAll = timeSpecificAlone;
-        refusedBecause =
-            ": " + timeSpecific + " holds at one epoch alone, and nothing else is known between the datums";
-        std::fprintf(stderr,
-                     "%s: %s, the dataset's way between the datums %s and %s, holds at one epoch alone "
-                     "(a time-specific transformation), which is not run here, nor by PROJ: %s\n",
-                     kProgram, timeSpecific.c_str(), DatumName(source).c_str(), DatumName(target).c_str(),
-                     timeSpecificAlone ? "every point is refused"
-                                       : "the points are converted as if they were one datum, latitude and "
-                                         "longitude kept as they are (PROJ's ballpark)");
-    }
-    NoteUnconvertedHeights(source, target);
-    // The dataset's choice point by point is a known shift, whatever stand-in the transformer set up.
-    std::unique_ptr<Vek::tools::BallparkRoute> ballpark;
-    if (!passThrough && !refuseAll && !throughGrid && !choice &&
-        (atOneEpoch || missingGridBallpark ||
-         (ownOutside.empty() ? NoteUnknownShift(source, target, dataset, *transformer, joined)
-                             : NoteOwnOutsideTheArea(source, target, ownOutside))))
-    {
-        ballpark = std::make_unique<Vek::tools::BallparkRoute>();
-        if (!ballpark->SetUp(dataset, source, target))
-            ballpark.reset();
-    }
     int result = 0;
-    // The stand-in for points outside the grid is named once, at the first such point.
-    bool toldFallback = false;
     Vek::tools::LineFilter io(input, output);
+    // What is told at a point follows the answers before it, where the two go to one place.
+    const Vek::transform::CrsConversion::Tell tellBeforeAnswer = [&io](const std::string& line)
+    {
+        io.Flush();
+        std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
+    };
     for (std::string_view line; io.NextLine(line) && io.WriteError() == 0;)
     {
         double x = 0.0;
@@ -774,75 +362,8 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek:
             result = 1;
             continue;
         }
-        TransformStatus status = WktTransformer::kOk;
-        if (geocentricSource && !refuseAll)
-            geocentricSource->ToGeographic(x, y, height);
-        const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
         std::string reason;
-        if (refuseAll || (passThrough && !finite) || (geocentricSource && !finite))
-        {
-            status = WktTransformer::kTransformationFailed;
-            reason = refuseAll ? refusedBecause : std::string();
-        }
-        else if (throughGrid)
-        {
-            bool outside = false;
-            bool beyondArea = false;
-            status = throughGrid->Convert(x, y, height, outside, beyondArea);
-            // The grid file may reach beyond its transformation's area of use, where it is not run either.
-            const std::string beyond =
-                (outside ? "outside the grid of " : "outside the area of use of ") + gridText;
-            if ((outside || beyondArea) && fallback)
-            {
-                if (!toldFallback)
-                {
-                    io.Flush();
-                    std::fprintf(stderr, "%s: %s: converting with %s instead, as --grid-fallback asks\n",
-                                 kProgram, beyond.c_str(), fallbackText.c_str());
-                    toldFallback = true;
-                }
-                fallback->TransformPoint(x, y, height);
-                status = fallback->Status();
-            }
-            else if (outside || beyondArea)
-                reason = ": " + beyond +
-                         (options.gridFallback ? ", and the dataset has no transformation without grid files"
-                                               : "; --grid-fallback converts without the grid");
-        }
-        else if (!passThrough)
-        {
-            std::string notice;
-            if (ballpark)
-            {
-                status = ballpark->Convert(x, y, height);
-                if (!ballpark->FailureReason().empty())
-                    reason = ": " + ballpark->FailureReason();
-            }
-            else if (!choice || !choice->Convert(x, y, height, status, reason, notice))
-            {
-                transformer->TransformPoint(x, y, height);
-                status = transformer->Status();
-                if (!transformer->FailureReason().empty())
-                    reason = ": " + transformer->FailureReason();
-            }
-            // Said before the point's own line, once for each grid and each transformation standing in.
-            if (!notice.empty())
-            {
-                io.Flush();
-                for (size_t start = 0; start <= notice.size();)
-                {
-                    const size_t end = std::min(notice.find('\n', start), notice.size());
-                    std::fprintf(stderr, "%s: %s\n", kProgram, notice.substr(start, end - start).c_str());
-                    start = end + 1;
-                }
-            }
-        }
-        if (status == WktTransformer::kOk && geocentricTarget)
-        {
-            geocentricTarget->FromGeographic(x, y, height);
-            if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(height))
-                status = WktTransformer::kTransformationFailed;
-        }
+        const TransformStatus status = conversion.Convert(x, y, height, reason, tellBeforeAnswer);
         if (status == WktTransformer::kOk)
         {
             io.WriteFixed(x, 10);
@@ -857,7 +378,7 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek:
             const std::string text = WktTransformer::StatusText(status);
             io.Write(text);
             io.Write("\n");
-            Refuse(io, line, text + reason);
+            Refuse(io, line, reason.empty() ? text : text + ": " + reason);
             result = 1;
         }
     }

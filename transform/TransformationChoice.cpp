@@ -1,7 +1,7 @@
-#include "tools/convert/TransformationChoice.h"
+#include "transform/TransformationChoice.h"
 
 #include "epsg/EpsgDatabase.h"
-#include "tools/convert/GridTransformation.h"
+#include "transform/GridTransformation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <map>
 #include <optional>
 
-namespace Vek::tools
+namespace Vek::transform
 {
 namespace
 {
@@ -1034,7 +1034,7 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     place.longitude = x * degrees + geographic.PrimeMeridian();
     place.latitude = y * degrees;
     // The choice PROJ would make with the missing grids, whichever way the points go: a grid serves both.
-    // Without them PROJ takes the next candidate, and so does the tool, saying so.
+    // Without them PROJ takes the next candidate, and so does the choice, saying so.
     const int first = Choose(place, true);
     Candidate* lacking = first >= 0 && !candidates[static_cast<size_t>(first)].missing.empty()
                              ? &candidates[static_cast<size_t>(first)]
@@ -1097,7 +1097,7 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     if (!chosen && lacking)
     {
         status = WktTransformer::kTransformationFailed;
-        reason = ": " + Named(*lacking) +
+        reason = Named(*lacking) +
                  ", the transformation for the point, needs a grid file that is missing, and no other "
                  "transformation of the dataset holds the point in its area of use";
         return true;
@@ -1111,11 +1111,11 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
                                           { return candidate.missing.empty() && Holds(candidate, place); });
         if (holding != candidates.end())
         {
-            reason = ": " + Named(*holding) +
+            reason = Named(*holding) +
                      " holds the point in its area of use but cannot be set up between the two systems";
             return true;
         }
-        reason = ": outside the area of use of every transformation of the dataset between the two datums (";
+        reason = "outside the area of use of every transformation of the dataset between the two datums (";
         for (size_t i = 0; i < candidates.size() && i < 3; ++i)
             reason += (i ? ", " : "") + Named(candidates[i]);
         reason += candidates.size() > 3 ? ", ...)" : ")";
@@ -1137,7 +1137,7 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
                 standIn = &candidates[static_cast<size_t>(at)];
         if (!standIn)
         {
-            reason = ": outside the grid of " + Named(*chosen) +
+            reason = "outside the grid of " + Named(*chosen) +
                      (gridFallback ? ", and no transformation without grid files holds the point"
                                    : "; --grid-fallback converts without the grid");
             return true;
@@ -1160,8 +1160,8 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
         fromGeographic->TransformPoint(x, y, height);
         status = fromGeographic->Status();
         if (!fromGeographic->FailureReason().empty())
-            reason = ": " + fromGeographic->FailureReason();
+            reason = fromGeographic->FailureReason();
     }
     return true;
 }
-} // namespace Vek::tools
+} // namespace Vek::transform

@@ -12,7 +12,7 @@ namespace Vek::geo2
 class EpsgDatabase;
 }
 
-namespace Vek::tools
+namespace Vek::transform
 {
 struct GridTransformation
 {
@@ -65,4 +65,4 @@ std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code);
 // "the grid file A, which is in none of: " the folders, or for several "the grid files A, B and C, which are
 // in none of: " them.
 std::string MissingGridsText(const std::vector<std::string>& files);
-} // namespace Vek::tools
+} // namespace Vek::transform

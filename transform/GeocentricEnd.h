@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace Vek::tools
+namespace Vek::transform
 {
 class GeocentricEnd
 {
@@ -28,4 +28,4 @@ private:
     Vek::geo2::geographic_to_geocentric toGeocentric;
     Vek::geo2::geocentric_to_geographic toGeographic;
 };
-} // namespace Vek::tools
+} // namespace Vek::transform

@@ -1,6 +1,6 @@
-#include "tools/convert/BallparkRoute.h"
+#include "transform/BallparkRoute.h"
 
-namespace Vek::tools
+namespace Vek::transform
 {
 namespace
 {
@@ -56,4 +56,4 @@ TransformStatus BallparkRoute::Convert(double& x, double& y, double& height)
     }
     return WktTransformer::kOk;
 }
-} // namespace Vek::tools
+} // namespace Vek::transform

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace Vek::tools
+namespace Vek::transform
 {
 struct GridTransformation;
 
@@ -46,4 +46,4 @@ private:
     std::unique_ptr<WktTransformer> throughGrid;
     std::unique_ptr<WktTransformer> project;
 };
-} // namespace Vek::tools
+} // namespace Vek::transform

@@ -1,12 +1,12 @@
-#include "tools/convert/GridConversion.h"
+#include "transform/GridConversion.h"
 
 #include "geo2/wkt/wkt_object.h"
-#include "tools/convert/GridTransformation.h"
+#include "transform/GridTransformation.h"
 
 #include <string>
 #include <vector>
 
-namespace Vek::tools
+namespace Vek::transform
 {
 namespace
 {
@@ -98,4 +98,4 @@ TransformStatus GridConversion::Convert(double& x, double& y, double& height, bo
     height = h;
     return WktTransformer::kOk;
 }
-} // namespace Vek::tools
+} // namespace Vek::transform

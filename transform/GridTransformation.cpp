@@ -1,4 +1,4 @@
-#include "tools/convert/GridTransformation.h"
+#include "transform/GridTransformation.h"
 
 #include "epsg/AreaBox.h"
 #include "epsg/EpsgDatabase.h"
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace Vek::tools
+namespace Vek::transform
 {
 namespace
 {
@@ -332,4 +332,4 @@ std::string MissingGridsText(const std::vector<std::string>& files)
                               : "the grid files " + list + ", which are") +
            " in none of: " + GridFolderList();
 }
-} // namespace Vek::tools
+} // namespace Vek::transform

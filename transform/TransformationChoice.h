@@ -5,8 +5,8 @@
 
 #include "epsg/AreaBox.h"
 #include "epsg/EpsgDatabase.h"
-#include "tools/convert/BallparkRoute.h"
-#include "tools/convert/GridConversion.h"
+#include "transform/BallparkRoute.h"
+#include "transform/GridConversion.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
 
@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace Vek::tools
+namespace Vek::transform
 {
 class TransformationChoice
 {
@@ -193,4 +193,4 @@ private:
     bool gridFallback = false;
     bool toldOutside = false;
 };
-} // namespace Vek::tools
+} // namespace Vek::transform

@@ -1,11 +1,11 @@
-#include "tools/convert/GeocentricEnd.h"
+#include "transform/GeocentricEnd.h"
 
 #include "geo2/wkt/wkt_object.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace Vek::tools
+namespace Vek::transform
 {
 namespace
 {
@@ -59,4 +59,4 @@ void GeocentricEnd::FromGeographic(double& longitude, double& latitude, double& 
     latitude = c[1];
     height = c[2];
 }
-} // namespace Vek::tools
+} // namespace Vek::transform

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace Vek::tools
+namespace Vek::transform
 {
 class BallparkRoute
 {
@@ -35,4 +35,4 @@ private:
     End to;
     std::string reason;
 };
-} // namespace Vek::tools
+} // namespace Vek::transform

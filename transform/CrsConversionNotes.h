@@ -1,0 +1,38 @@
+// What a conversion between two systems tells its user once about the pair: heights that are not converted,
+// and PROJ's ballpark where no known shift joins the two datums.
+#pragma once
+
+#include "epsg/EpsgDatabase.h"
+#include "transform/WktCrs.h"
+#include "transform/WktTransformer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vek::transform
+{
+// The transformer's code for the zero shift it stands in with between datums it knows no shift between.
+inline constexpr int64_t kZeroShiftCode = 100;
+
+// The name of the system's geodetic datum; empty without one.
+std::string DatumName(const WktCrs& crs);
+
+// No geoid model is passed to the transformer, so a height between two different vertical systems (or to or
+// from none) is written as it was read: the user is told so once, instead of reading a geoid height as an
+// ellipsoidal one. Empty where the two height parts are the same.
+std::string UnconvertedHeightsNote(const WktCrs& source, const WktCrs& target);
+
+// Between two datums that no shift joins (neither text gives one, and the dataset, where there is one, knows
+// none either: the transformer's zero shift stands in) the points are converted as if the datums were one:
+// off by the whole shift between them, often hundreds of metres. The user is told so once, and not told to
+// give the dataset that was given. joined says whether the dataset has a way between the two systems. Empty
+// where a shift is known.
+std::string UnknownShiftNote(const WktCrs& source, const WktCrs& target, Vek::geo2::EpsgDatabase* dataset,
+                             const WktTransformer& transformer, bool joined);
+
+// That none of the dataset's transformations between the two systems (by their names) meets both systems'
+// areas of use, so that the points are met as PROJ meets them there, as one datum.
+std::string OwnOutsideTheAreaNote(const WktCrs& source, const WktCrs& target,
+                                  const std::vector<std::string>& names);
+} // namespace Vek::transform
