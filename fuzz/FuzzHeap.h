@@ -12,10 +12,13 @@
 #endif
 #endif
 
-#ifdef VEK_FUZZ_HEAP_FROM_ASAN
+#ifndef VEK_FUZZ_HEAP_FROM_ASAN
+#include <malloc.h>
+#elif __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
 #else
-#include <malloc.h>
+// GCC's runtime exports the allocator's count but ships no header of it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace Vek::fuzz
