@@ -1,11 +1,12 @@
 #include "decoders/TeledyneRdiPD0.h"
 
-#include "core/encoding/crc.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/KeptCapacity.h"
 #include "platform/win32/TimeFunctions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 using namespace Vek::decoders::pd0;
@@ -28,10 +29,9 @@ size_t AnnouncedSize(std::span<const uint8_t> header)
     return length + 2;
 }
 
-bool ChecksumMatches(std::span<const uint8_t> ensemble)
+bool EarliestEnd(const HeldEnsembles::Unfinished& a, const HeldEnsembles::Unfinished& b)
 {
-    const size_t length = ensemble.size() - 2;
-    return Vek::encoding::ByteSum16(ensemble.first(length)) == FieldReader(ensemble, false).U16(length);
+    return a.end > b.end;
 }
 
 template <size_t N> void CopyLeader(Leader<N>& leader, std::span<const uint8_t> block)
@@ -57,6 +57,14 @@ template <size_t N> int32_t Leader<N>::Signed(size_t offset, size_t width) const
 
 template struct Leader<59>;
 template struct Leader<65>;
+
+void HeldEnsembles::Clear()
+{
+    sums.Clear();
+    readTo = 0;
+    Vek::framing::ClearKeepingBound(unfinished);
+    Vek::framing::ClearKeepingBound(whole);
+}
 } // namespace Vek::decoders::pd0
 
 CTeledyneRdiAdcpPD0::CTeledyneRdiAdcpPD0()
@@ -71,6 +79,16 @@ void CTeledyneRdiAdcpPD0::Reset()
     ClearEnsemble();
     m_raw.clear();
     m_datagramTime = SYSTEMTIME{};
+    m_held.Clear();
+}
+
+void CTeledyneRdiAdcpPD0::ResetKeepingBytes()
+{
+    // With a false sync announcing a long ensemble before each of many short ones, the bytes behind each
+    // would be summed and read again after every ensemble handed over.
+    Vek::decoders::pd0::HeldEnsembles learned = std::move(m_held);
+    CBaseDecoder::ResetKeepingBytes();
+    m_held = std::move(learned);
 }
 
 void CTeledyneRdiAdcpPD0::ClearEnsemble()
@@ -98,7 +116,7 @@ int CTeledyneRdiAdcpPD0::GetBytesToRead()
     return size > held.size() ? static_cast<int>(size - held.size()) : 1;
 }
 
-int64_t CTeledyneRdiAdcpPD0::FrameAtFront(std::span<const uint8_t> held) const
+int64_t CTeledyneRdiAdcpPD0::FrameAtFront(std::span<const uint8_t> held)
 {
     if (held.size() < kHeaderLength)
         return 0;
@@ -110,33 +128,72 @@ int64_t CTeledyneRdiAdcpPD0::FrameAtFront(std::span<const uint8_t> held) const
     return static_cast<int64_t>(size);
 }
 
-bool CTeledyneRdiAdcpPD0::CountedChecksumMatches(std::span<const uint8_t> ensemble) const
+bool CTeledyneRdiAdcpPD0::ChecksumMatchesAt(size_t offset, size_t size)
 {
     ++m_checksumsComputed;
-    return ChecksumMatches(ensemble);
+    const size_t length = size - 2;
+    const FieldReader f(m_buffer.Span().subspan(offset, size), false);
+    return m_held.sums.Sum16(m_buffer, offset, length) == f.U16(length);
 }
 
-bool CTeledyneRdiAdcpPD0::WholeEnsembleFollows(std::span<const uint8_t> held) const
+bool CTeledyneRdiAdcpPD0::WholeEnsembleFollows(std::span<const uint8_t> held)
 {
-    // Positions in the stream, which bytes leaving the front do not move. An ensemble that ended within what
-    // an earlier search saw whole was judged then; summing it again on every datagram while the front waits
-    // let sync bytes that announce long ensembles cost their count times their length per datagram.
+    // Each sync behind the front is read once and the ensemble it announces tested once, when whole: a front
+    // that waits for more bytes, or moves a byte at a time past sync bytes formed by other bytes, finds what
+    // was learned of the bytes behind it instead of searching them again.
     const uint64_t end = m_buffer.AppendedTotal();
     const uint64_t front = end - held.size();
-    const uint64_t judged = std::min(m_wholeJudgedTo, end);
-    for (ptrdiff_t at = Vek::framing::FindBytes(held, kSync, 1); at >= 0;
+    std::vector<HeldEnsembles::Unfinished>& unfinished = m_held.unfinished;
+    std::vector<uint64_t>& whole = m_held.whole;
+    auto found = [&](uint64_t start)
+    {
+        whole.push_back(start);
+        std::push_heap(whole.begin(), whole.end(), std::greater<>());
+    };
+    while (!unfinished.empty() && unfinished.front().end <= end)
+    {
+        const HeldEnsembles::Unfinished u = unfinished.front();
+        std::pop_heap(unfinished.begin(), unfinished.end(), EarliestEnd);
+        unfinished.pop_back();
+        if (u.start > front && ChecksumMatchesAt(static_cast<size_t>(u.start - front), u.end - u.start))
+            found(u.start);
+    }
+    while (!whole.empty() && whole.front() <= front)
+    {
+        std::pop_heap(whole.begin(), whole.end(), std::greater<>());
+        whole.pop_back();
+    }
+    if (!whole.empty())
+        return true;
+    const uint64_t from = std::max(m_held.readTo, front + 1);
+    for (ptrdiff_t at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(from - front)); at >= 0;
          at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(at) + 1))
     {
+        const uint64_t start = front + static_cast<uint64_t>(at);
         const std::span<const uint8_t> rest = held.subspan(static_cast<size_t>(at));
         if (rest.size() < kHeaderLength)
-            break;
+        {
+            m_held.readTo = start;
+            return false;
+        }
+        ++m_headersRead;
         const size_t size = AnnouncedSize(rest);
-        if (size == 0 || size > rest.size() || front + static_cast<uint64_t>(at) + size <= judged)
+        if (size == 0)
             continue;
-        if (CountedChecksumMatches(rest.first(size)))
+        if (size > rest.size())
+        {
+            unfinished.push_back({start + size, start});
+            std::push_heap(unfinished.begin(), unfinished.end(), EarliestEnd);
+        }
+        else if (ChecksumMatchesAt(static_cast<size_t>(at), size))
+        {
+            m_held.readTo = start + 1;
+            found(start);
             return true;
+        }
     }
-    m_wholeJudgedTo = end;
+    // A sync may yet start at the last byte.
+    m_held.readTo = std::max(from, end - 1);
     return false;
 }
 
@@ -146,7 +203,8 @@ bool CTeledyneRdiAdcpPD0::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     // it, was formed by other bytes.
     return DecodeSizedMessages(
         "CTeledyneRdiAdcpPD0::Decode", [this](std::span<const uint8_t> held) { return FrameAtFront(held); },
-        [this](std::span<const uint8_t> ensemble) { return CountedChecksumMatches(ensemble); },
+        // The framing tests the ensemble at the front of the buffer.
+        [this](std::span<const uint8_t> ensemble) { return ChecksumMatchesAt(0, ensemble.size()); },
         [&](std::span<const uint8_t> ensemble)
         {
             m_datagramTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};

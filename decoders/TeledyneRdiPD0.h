@@ -3,6 +3,7 @@
 #pragma once
 
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/HeldByteSums.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IAdcpObsDecoder.h"
@@ -40,6 +41,28 @@ template <size_t N> struct Leader
     uint32_t Unsigned(size_t offset, size_t width) const;
     int32_t Signed(size_t offset, size_t width) const;
 };
+
+// What the framing learned of the bytes held, by their position in the stream, which bytes leaving the front
+// do not move: their running sums, how far the syncs behind the front were read, the ensembles those
+// announce that are not yet whole, and the whole ones whose checksum matched.
+struct HeldEnsembles
+{
+    struct Unfinished
+    {
+        uint64_t end;
+        uint64_t start;
+    };
+
+    Vek::framing::HeldByteSums sums;
+    // Every sync starting before this position was read.
+    uint64_t readTo = 0;
+    // Heaps: the earliest end, and the earliest start, on top.
+    std::vector<Unfinished> unfinished;
+    std::vector<uint64_t> whole;
+
+    // Forgets all, and gives back large stores.
+    void Clear();
+};
 } // namespace Vek::decoders::pd0
 
 class CTeledyneRdiAdcpPD0 final : public CPatternDecoder,
@@ -61,6 +84,8 @@ public:
 
     // Empties the buffer and every decoded value but the ensemble time.
     void Reset() override;
+    // Reset, keeping the bytes held and what the framing learned of them.
+    void ResetKeepingBytes() override;
     void Dump() override {}
     // Frames and decodes the next ensemble of the buffer and keeps the bytes after it; true when one was
     // decoded. An ensemble whose checksum fails, or whose blocks do not fit it, is passed over.
@@ -135,25 +160,28 @@ public:
     bool IsNavObsUpdated(int) override { return m_variable.held > 0; }
 
     const std::vector<int16_t>& Velocities() const { return m_velocity; }
-    // The ensembles summed for their checksums since the decoder was made: the framing's work, which sync
-    // bytes formed by other bytes must not multiply.
+    // The framing's work since the decoder was made, which sync bytes formed by other bytes must not
+    // multiply: the ensembles whose checksums were tested, the bytes added up for them, and the headers of
+    // syncs behind the front read in the search for a whole ensemble.
     uint64_t ChecksumsComputed() const { return m_checksumsComputed; }
+    uint64_t BytesSummed() const { return m_held.sums.BytesAdded(); }
+    uint64_t HeadersRead() const { return m_headersRead; }
 
 private:
-    bool CountedChecksumMatches(std::span<const uint8_t> ensemble) const;
+    // Whether the checksum of the size bytes held from offset after the front matches.
+    bool ChecksumMatchesAt(size_t offset, size_t size);
     // The ensemble at the front of the buffer: its size once whole, 0 while it may still be arriving,
     // -1 when the bytes there cannot begin one.
-    int64_t FrameAtFront(std::span<const uint8_t> held) const;
+    int64_t FrameAtFront(std::span<const uint8_t> held);
     // Whether a whole ensemble with a good checksum starts in the buffer after its first byte.
-    bool WholeEnsembleFollows(std::span<const uint8_t> held) const;
+    bool WholeEnsembleFollows(std::span<const uint8_t> held);
     void ClearEnsemble();
     // Reads a data block of per-cell values into its array; false when it does not fit its extent.
     bool ReadCells(uint16_t id, std::span<const uint8_t> block);
 
-    // The end of the bytes held when WholeEnsembleFollows last found none, counted from the stream's start:
-    // every ensemble ending there or before has been judged.
-    mutable uint64_t m_wholeJudgedTo = 0;
-    mutable uint64_t m_checksumsComputed = 0;
+    Vek::decoders::pd0::HeldEnsembles m_held;
+    uint64_t m_checksumsComputed = 0;
+    uint64_t m_headersRead = 0;
     Vek::decoders::pd0::Leader<59> m_fixed;
     Vek::decoders::pd0::Leader<65> m_variable;
     std::vector<int16_t> m_velocity;

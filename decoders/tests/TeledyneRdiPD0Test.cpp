@@ -28,6 +28,8 @@ struct Pd0Seen
     double roll = 0.0;
     size_t rawSize = 0;
     bool adcpUpdated = false;
+    // The arrival the raw ensemble is timed by, counted in seconds from the first datagram's.
+    int arrival = 0;
 };
 
 class Pd0Sink : public Vek::obs::MessageSinkBase
@@ -44,7 +46,12 @@ public:
         current.pitch = d.GetPitch(0);
         current.roll = d.GetRoll(0);
     }
-    void Raw(IRawDataDecoder& d) override { current.rawSize = static_cast<size_t>(d.GetRawDataSize(0)); }
+    void Raw(IRawDataDecoder& d) override
+    {
+        current.rawSize = static_cast<size_t>(d.GetRawDataSize(0));
+        const SYSTEMTIME time = d.GetRawDataTime(0);
+        current.arrival = time.wMinute * 60 + time.wSecond;
+    }
     void Adcp(IAdcpObsDecoder& d) override
     {
         current.ensemble = d.GetEnsembleNumber(0);
@@ -75,21 +82,30 @@ public:
 
 const SYSTEMTIME kPd0Received = Time(2024, 3, 2, 10, 0, 0);
 
-// Every ensemble handed over from the datagrams in turn, through the decoder's own step.
-std::vector<Pd0Seen> Pd0Decode(const std::vector<Bytes>& datagrams, bool useMessageTime = false)
+// Every ensemble handed over from the datagrams in turn, each arriving a second after the one before, through
+// the decoder's own step.
+std::vector<Pd0Seen> Pd0Decode(CBaseDecoder& decoder, const std::vector<Bytes>& datagrams,
+                               bool useMessageTime = false)
 {
-    const std::unique_ptr<CBaseDecoder> decoder = CTeledyneRdiAdcpPD0::Make({});
     Pd0Sink sink;
     Vek::framing::StreamDecodeOptions options;
     options.useMessageTime = useMessageTime;
-    for (const Bytes& datagram : datagrams)
+    for (size_t d = 0; d < datagrams.size(); ++d)
     {
-        decoder->AppendData(datagram.data(), static_cast<int>(datagram.size()));
-        while (CTeledyneRdiAdcpPD0::Step(*decoder, kPd0Received, options, sink))
+        SYSTEMTIME received = kPd0Received;
+        received.wMinute = static_cast<WORD>(d / 60);
+        received.wSecond = static_cast<WORD>(d % 60);
+        decoder.AppendData(datagrams[d].data(), static_cast<int>(datagrams[d].size()), received);
+        while (CTeledyneRdiAdcpPD0::Step(decoder, received, options, sink))
         {
         }
     }
     return sink.seen;
+}
+
+std::vector<Pd0Seen> Pd0Decode(const std::vector<Bytes>& datagrams, bool useMessageTime = false)
+{
+    return Pd0Decode(*CTeledyneRdiAdcpPD0::Make({}), datagrams, useMessageTime);
 }
 
 // The decoder after one ensemble.
@@ -358,6 +374,86 @@ TEST(Pd0, GoodEnsemblesBehindARunOfFalseSyncsComeOut)
     EXPECT_EQ(Pd0Decode(datagrams).size(), 1u);
     datagrams.push_back(a);
     EXPECT_EQ(Pd0Decode(datagrams).size(), 2u);
+}
+
+// Bytes of 0x7F are a false sync at every byte, each announcing a 32,641-byte ensemble whose checksum fails.
+// Before, behind or between good ensembles, a datagram of them costs the framing a few sums and header
+// reads a byte received, not its length times the announced one, and each good ensemble comes out with the
+// values it gives sent alone, timed by the datagram of its first byte; only the false bytes are refused.
+TEST(Pd0, FalseSyncsCostTheirBytesOnceAndLetTheEnsemblesBehindThemOut)
+{
+    constexpr size_t kLargestDatagram = 65507;
+    auto ensemble = [](uint16_t number)
+    {
+        Pd0Ensemble e;
+        e.ensemble = number;
+        e.velocity = {static_cast<int16_t>(number), -3, 5, static_cast<int16_t>(-number)};
+        return EncodePd0(e);
+    };
+    const Bytes a = ensemble(11);
+    const Bytes b = ensemble(12);
+    auto falseSyncs = [](size_t count) { return Bytes(count, 0x7F); };
+    // A header announcing a 32,641-byte ensemble, before each of many good ones.
+    Bytes announcingBeforeEach;
+    std::vector<Bytes> each;
+    std::vector<int> eachArrival;
+    for (uint16_t n = 100; announcingBeforeEach.size() + a.size() + 6 <= kLargestDatagram; ++n)
+    {
+        each.push_back(ensemble(n));
+        eachArrival.push_back(0);
+        announcingBeforeEach =
+            Join({announcingBeforeEach, Bytes{0x7F, 0x7F, 0x7F, 0x7F, 0x00, 0x01}, each.back()});
+    }
+    std::vector<Bytes> trickle(2000, Bytes{0x7F});
+    trickle.push_back(a);
+    struct Row
+    {
+        const char* label;
+        std::vector<Bytes> datagrams;
+        std::vector<Bytes> ensembles;
+        std::vector<int> arrivals;
+    };
+    const Row rows[] = {
+        {"a datagram of them, then two ensembles",
+         {falseSyncs(kLargestDatagram), Join({a, b})},
+         {a, b},
+         {1, 1}},
+        {"two ensembles ending a datagram of them",
+         {Join({falseSyncs(kLargestDatagram - a.size() - b.size()), a, b})},
+         {a, b},
+         {0, 0}},
+        {"a datagram of them between two ensembles", {a, falseSyncs(kLargestDatagram), b}, {a, b}, {0, 2}},
+        {"one a datagram, then an ensemble", trickle, {a}, {2000}},
+        {"a header announcing one before each ensemble of a datagram",
+         {announcingBeforeEach},
+         each,
+         eachArrival},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        size_t received = 0;
+        for (const Bytes& datagram : row.datagrams)
+            received += datagram.size();
+        size_t good = 0;
+        for (const Bytes& e : row.ensembles)
+            good += e.size();
+        CTeledyneRdiAdcpPD0 decoder;
+        const std::vector<Pd0Seen> seen = Pd0Decode(decoder, row.datagrams);
+        EXPECT_LE(decoder.BytesSummed(), 2 * received);
+        EXPECT_LE(decoder.HeadersRead(), 2 * received);
+        const Vek::framing::RejectionCounts& refused = decoder.GetRejections();
+        EXPECT_EQ(refused.garbageBytes + refused.refusedBytes, received - good);
+        ASSERT_EQ(seen.size(), row.ensembles.size());
+        for (size_t n = 0; n < seen.size(); ++n)
+        {
+            const Pd0Seen alone = Pd0Decode({row.ensembles[n]}).at(0);
+            EXPECT_EQ(seen[n].ensemble, alone.ensemble) << n;
+            EXPECT_EQ(seen[n].velocity, alone.velocity) << n;
+            EXPECT_EQ(seen[n].rawSize, alone.rawSize) << n;
+            EXPECT_EQ(seen[n].arrival, row.arrivals[n]) << n;
+        }
+    }
 }
 
 // A reader of PD0 recordings written from the format's layout, apart from the decoder: the ensembles

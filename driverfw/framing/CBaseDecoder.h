@@ -18,8 +18,9 @@ public:
 
     // Clears the message flag and empties the buffer; the checksum flag and the data time stay.
     virtual void Reset();
-    // Reset, keeping the bytes not yet consumed: they may be the start of a message still arriving.
-    void ResetKeepingBytes();
+    // Reset, keeping the bytes not yet consumed: they may be the start of a message still arriving. A
+    // decoder that learned something of those bytes may keep that with them.
+    virtual void ResetKeepingBytes();
     virtual void Dump() = 0;
     // Consumes buffered bytes; true when a message was decoded and its observations can be read. Driven by
     // the stream framing, *dataTime is when the first byte held arrived and follows the front as bytes
