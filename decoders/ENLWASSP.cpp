@@ -5,6 +5,7 @@
 #include "decoders/TSSxAuto.h"
 #include "decoders/WasspMessage.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/KeptCapacity.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
 
 #include <array>
@@ -39,7 +40,7 @@ void CENLWASSP::Reset()
     m_bMessageConsumed = false;
     m_dPitch = m_dRoll = m_dHeave = m_dMotionStatus = m_dHeading = m_dHeadingStatus = 0.0;
     m_bPingAccepted = false;
-    m_rawData.m_bytes.clear();
+    Vek::framing::ClearKeepingBound(m_rawData.m_bytes);
     m_pActive->Reset();
     CCountedVarSizeDecoder::Reset();
 }

@@ -4,6 +4,7 @@
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/KeptCapacity.h"
 #include "navmath/AngleNormalize.h"
 #include "obs/records/SidescanRecords.h"
 #include "obs/sidescan/C6041SideScanLine.h"
@@ -63,7 +64,7 @@ CMS1000Decoder::CMS1000Decoder()
 void CMS1000Decoder::Reset()
 {
     CBaseDecoder::Reset();
-    m_message.clear();
+    Vek::framing::ClearKeepingBound(m_message);
     m_messageTime = m_startTime = SYSTEMTIME{};
     m_usesDatagramTime = true;
     m_navSlots = {};

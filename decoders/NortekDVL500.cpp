@@ -4,6 +4,7 @@
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/KeptCapacity.h"
 #include "platform/win32/TimeFunctions.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ void CNortekDVL500::Reset()
     m_astOffset = m_rawFirstSample = 0;
     m_rawSamples = 0;
     m_datagramTime = m_profileTime = m_bottomTrackTime = m_waterTrackTime = SYSTEMTIME{};
-    m_raw.clear();
+    Vek::framing::ClearKeepingBound(m_raw);
 }
 
 bool CNortekDVL500::Interrogate()

@@ -5,6 +5,7 @@
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/DecoderBuffer.h"
+#include "driverfw/framing/KeptCapacity.h"
 
 using Vek::framing::FieldReader;
 
@@ -28,7 +29,7 @@ CPicoMBESDecoder::CPicoMBESDecoder()
 void CPicoMBESDecoder::Reset()
 {
     CBaseDecoder::Reset();
-    m_multibeamSlots[0].beams.clear();
+    Vek::framing::ClearKeepingBound(m_multibeamSlots[0].beams);
 }
 
 bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)

@@ -2,6 +2,7 @@
 
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/DecoderBuffer.h"
+#include "driverfw/framing/KeptCapacity.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
 #include "platform/win32/TimeFunctions.h"
 
@@ -114,7 +115,7 @@ void PingDSPDecoder::SetPacket(const char* data, int length)
 void PingDSPDecoder::Reset()
 {
     CCountedVarSizeDecoder::Reset();
-    m_ping.clear();
+    Vek::framing::ClearKeepingBound(m_ping);
     m_useSensorTime = false;
     m_ppsTime = SYSTEMTIME{};
     m_rangeDivisor = 0.0f;

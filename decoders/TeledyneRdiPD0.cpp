@@ -77,7 +77,7 @@ void CTeledyneRdiAdcpPD0::Reset()
 {
     CBaseDecoder::Reset();
     ClearEnsemble();
-    m_raw.clear();
+    Vek::framing::ClearKeepingBound(m_raw);
     m_datagramTime = SYSTEMTIME{};
     m_held.Clear();
 }
