@@ -285,6 +285,27 @@ std::vector<std::string> CSBFDecoder::GetDecodeNotes() const
     return notes;
 }
 
+namespace
+{
+// Where the first block whose CRC holds starts in held after its first byte; held's size when none does.
+size_t WholeBlockAfterFirstByte(std::span<const uint8_t> held)
+{
+    for (ptrdiff_t at = Vek::framing::FindBytes(held, kSync, 1); at >= 0;
+         at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(at) + 1))
+    {
+        const std::span<const uint8_t> block = held.subspan(static_cast<size_t>(at));
+        if (block.size() < CSBFDecoder::kHeaderLength)
+            break;
+        const int length = Read(block).U16(6);
+        if (length >= CSBFDecoder::kMinBlockLength && length <= CSBFDecoder::kMaxBlockLength &&
+            block.size() >= static_cast<size_t>(length) &&
+            CSBFDecoder::CheckCrc(block.first(static_cast<size_t>(length))))
+            return static_cast<size_t>(at);
+    }
+    return held.size();
+}
+} // namespace
+
 CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
 {
     for (;;)
@@ -311,7 +332,17 @@ CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
             continue;
         }
         if (held.size() < static_cast<size_t>(length))
-            return BlockResult::NeedMore;
+        {
+            // A whole block behind a header whose length runs past it shows the header a sync pair among
+            // other bytes, or a block cut short: waiting for that length would hold the blocks behind it
+            // unread, and lose them when the stream ends. Without the CRC test nothing tells a block from a
+            // chance header among its bytes, and the length is waited for.
+            const size_t whole = m_bValidateChecksum ? WholeBlockAfterFirstByte(held) : held.size();
+            if (whole == held.size())
+                return BlockResult::NeedMore;
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, whole);
+            continue;
+        }
         const std::span<const uint8_t> block = held.first(static_cast<size_t>(length));
         const int number = BlockNumberOf(block);
         // A sync pair inside a block's bytes starts no block: a block is framed by its length and CRC, and

@@ -178,6 +178,8 @@ TEST(Sbf, BlocksAreFramedByTheirLengthAndCrc)
         {"a length below 8 starts no block", Join({Bytes{0x24, 0x40, 0, 0, 0x1A, 0x17, 4, 0}, time}), 1},
         {"a length above 4096 starts no block", Join({Bytes{0x24, 0x40, 0, 0, 0x1A, 0x17, 0x08, 0x10}, time}),
          1},
+        {"a header whose length runs past whole blocks holds none of them",
+         Join({Bytes{0x24, 0x40, 0, 0, 0x1A, 0x17, 0x00, 0x08}, time, time}), 2},
         {"a DiffCorrIn shorter than its copy does not decode", Join({time, EncodeSbf(5919, shortDiff)}), 1},
     };
     for (const Row& row : rows)
