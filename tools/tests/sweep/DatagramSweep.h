@@ -24,6 +24,8 @@ struct SweepKeyword
     Framing framing = Framing::Stream;
     // A message cut over datagrams has the time of the datagram that completes it.
     bool completingTime = false;
+    // Junk may stand between a false start and the next message (see ShapeLimits).
+    bool junkAfterFalseStart = true;
     // The arguments that shape the description and the replay (--observation TYPE:TAG).
     std::vector<std::string> describeWords;
     std::vector<std::string> switches;

@@ -14,9 +14,11 @@ constexpr size_t kLongestFalseStart = 16;
 class StreamBuilder
 {
 public:
-    StreamBuilder(const MessageSeries& series, Framing framing, size_t most, std::mt19937_64& random)
+    StreamBuilder(const MessageSeries& series, Framing framing, const ShapeLimits& limits,
+                  std::mt19937_64& random)
         : m_series(series), m_message(series(0)), m_framing(framing),
-          m_perDatagram(framing != Framing::Stream), m_most(most), m_random(random)
+          m_perDatagram(framing != Framing::Stream), m_most(limits.most),
+          m_junkAfterFalseStart(limits.junkAfterFalseStart), m_random(random)
     {
         const Datagram& message = m_message;
         // Plain garbage holds no byte that starts a message, nor a line end: false starts are put in on
@@ -36,13 +38,21 @@ public:
 
     void Garbage(size_t count)
     {
+        if (m_falseStartOpen)
+            return;
         for (size_t k = 0; k < count; ++k)
             m_current.push_back(m_garbageBytes[Below(m_garbageBytes.size())]);
         m_stream.otherBytes += count;
     }
 
     // The first bytes of a message, one of them alone a start byte, and never the whole message.
-    void FalseStart() { Refused(1 + Below(std::min(m_message.size() - 1, kLongestFalseStart))); }
+    void FalseStart()
+    {
+        if (m_falseStartOpen)
+            return;
+        Refused(1 + Below(std::min(m_message.size() - 1, kLongestFalseStart)));
+        m_falseStartOpen = !m_junkAfterFalseStart && !m_perDatagram;
+    }
 
     void Stray()
     {
@@ -111,6 +121,7 @@ public:
     // The message whole into the datagram being built, taken.
     void Append()
     {
+        m_falseStartOpen = false;
         m_stream.messages.push_back({Index(), Index(), m_next});
         const Datagram message = m_series(m_next++);
         m_current.insert(m_current.end(), message.begin(), message.end());
@@ -147,6 +158,7 @@ public:
             }
             return;
         }
+        m_falseStartOpen = false;
         PlacedMessage placed{Index(), 0, m_next};
         const Datagram message = m_series(m_next++);
         size_t from = 0;
@@ -190,6 +202,7 @@ public:
             Close();
             return;
         }
+        m_falseStartOpen = false;
         PlacedMessage placed{Index(), 0, m_next};
         const Datagram message = m_series(m_next++);
         m_current.insert(m_current.end(), message.begin(), message.begin() + static_cast<ptrdiff_t>(rest));
@@ -239,6 +252,10 @@ private:
     Framing m_framing;
     bool m_perDatagram;
     size_t m_most;
+    bool m_junkAfterFalseStart;
+    // A false start that no message has followed yet, where junk may not: the stream's next bytes are a
+    // message's.
+    bool m_falseStartOpen = false;
     std::mt19937_64& m_random;
     std::vector<uint8_t> m_garbageBytes;
     ShapedStream m_stream;
@@ -253,7 +270,7 @@ private:
 ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size_t messages,
                               const ShapeLimits& limits, std::mt19937_64& random)
 {
-    StreamBuilder stream(series, framing, limits.most, random);
+    StreamBuilder stream(series, framing, limits, random);
     const bool hostile = limits.hostile;
     // A stray byte before the stream: a message's last byte, as the tail of one the receiver joined late.
     if (stream.Chance(20) && hostile)

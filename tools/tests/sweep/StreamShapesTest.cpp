@@ -137,4 +137,45 @@ TEST(StreamShapesOfEveryFraming, EveryMessageCountedLiesWhereItsFramingTakesIt)
                 }
         }
 }
+// A format framed by its start byte and length alone, whose decoder takes the bytes from a start byte on as a
+// message when no other start lies among them (it publishes one that fails its check): the stream holds no
+// such run of bytes but its messages, so that a false start with junk behind it is never taken for one.
+TEST(StreamShapesOfAFormatFramedByItsStart, HoldNoMessageButThoseCounted)
+{
+    constexpr uint8_t kStart = 0x55;
+    constexpr size_t kSize = 21;
+    const MessageSeries series = [](uint32_t n)
+    {
+        Datagram message(kSize, 0x02);
+        message[0] = kStart;
+        message[1] = static_cast<uint8_t>(0x80 + n % 128);
+        return message;
+    };
+    for (uint64_t seed = 1; seed <= 100; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937_64 random(seed);
+        ShapeLimits limits;
+        limits.most = seed % 3 == 0 ? 7 : SIZE_MAX;
+        limits.junkAfterFalseStart = false;
+        const ShapedStream stream = MakeShapedStream(series, Framing::Stream, 30, limits, random);
+        Datagram bytes;
+        for (const Datagram& datagram : stream.datagrams)
+            bytes.insert(bytes.end(), datagram.begin(), datagram.end());
+        size_t taken = 0;
+        for (size_t at = 0; at + kSize <= bytes.size();)
+        {
+            const auto end = bytes.begin() + static_cast<ptrdiff_t>(at + kSize);
+            if (bytes[at] == kStart &&
+                std::find(bytes.begin() + static_cast<ptrdiff_t>(at + 1), end, kStart) == end)
+            {
+                ++taken;
+                at += kSize;
+            }
+            else
+                ++at;
+        }
+        EXPECT_EQ(taken, stream.messages.size());
+    }
+}
 } // namespace StreamShapesTest
