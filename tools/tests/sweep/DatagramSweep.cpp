@@ -340,6 +340,7 @@ std::vector<SweepKeyword> SweepKeywords()
         keyword.keyword = sample.keyword;
         keyword.series = SeriesOf(sample.keyword);
         keyword.message = keyword.series ? keyword.series(0) : sample.message;
+        keyword.check = CheckOf(sample.keyword);
         keyword.polled = row->HasStreamDecoder() && row->stream.poll != nullptr;
         keyword.framing = !sample.perDatagram    ? Framing::Stream
                           : keyword.polled       ? Framing::Reply
@@ -422,9 +423,10 @@ SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
             failures.push_back("one message alone: " + problem);
         return result;
     }
-    const ShapedStream stream = MakeShapedStream(
-        keyword.series, keyword.framing, messages,
-        {MessagesRingsHold(alone.run), size.largest, size.hostile, keyword.junkAfterFalseStart}, random);
+    const ShapedStream stream = MakeShapedStream(keyword.series, keyword.framing, messages,
+                                                 {MessagesRingsHold(alone.run), size.largest, size.hostile,
+                                                  keyword.junkAfterFalseStart, keyword.check},
+                                                 random);
     // The stream's messages are the first of the series, each once or more.
     uint32_t numbers = 0;
     for (const PlacedMessage& message : stream.messages)

@@ -26,6 +26,8 @@ struct SweepKeyword
     bool completingTime = false;
     // Junk may stand between a false start and the next message (see ShapeLimits).
     bool junkAfterFalseStart = true;
+    // The format's check where other bytes pass it by chance (see ShapeLimits).
+    MessageCheck check;
     // The arguments that shape the description and the replay (--observation TYPE:TAG).
     std::vector<std::string> describeWords;
     std::vector<std::string> switches;

@@ -406,11 +406,84 @@ const std::map<std::string, MessageSeries>& Series()
     };
     return series;
 }
+uint8_t Xor(const uint8_t* bytes, size_t from, size_t end)
+{
+    uint8_t x = 0;
+    for (size_t i = from; i < end; ++i)
+        x = static_cast<uint8_t>(x ^ bytes[i]);
+    return x;
+}
+
+uint8_t Sum(const uint8_t* bytes, size_t from, size_t end)
+{
+    unsigned sum = 0;
+    for (size_t i = from; i < end; ++i)
+        sum += bytes[i];
+    return static_cast<uint8_t>(sum);
+}
+
+const std::map<std::string, MessageCheck>& Checks()
+{
+    static const std::map<std::string, MessageCheck> checks{
+        // A start byte and 20 bytes, the XOR of all before it last.
+        {"IXSEA_USBL_INS1", [](const uint8_t* b, size_t count)
+         { return count >= 21 && b[0] == 0x55 && Xor(b, 0, 20) == b[20]; }},
+        // Start byte, id, the payload's length and the payload, the XOR of all but the start byte last.
+        {"KEARFOTT_SEANAV",
+         [](const uint8_t* b, size_t count)
+         {
+             if (count < 4 || b[0] != 0xAA)
+                 return false;
+             const size_t size = b[2] + size_t{4};
+             return count >= size && Xor(b, 1, size - 1) == b[size - 1];
+         }},
+        // Start byte and the length of the bytes behind it, whose sum is zero.
+        {"ATS_BINARY",
+         [](const uint8_t* b, size_t count)
+         {
+             if (count < 2 || b[0] != 0x02)
+                 return false;
+             const size_t size = b[1] + size_t{2};
+             return count >= size && Sum(b, 1, size) == 0;
+         }},
+        // Preamble, bus id, id, the data's length (0xFF: the two bytes behind it hold it) and the data, whose
+        // sum from the bus id on is zero. Any bus id: the false start is refused for fewer than the decoder
+        // would be, never for more.
+        {"XSENS_MTI",
+         [](const uint8_t* b, size_t count)
+         {
+             if (count < 6 || b[0] != 0xFA)
+                 return false;
+             const size_t size = b[3] == 0xFF ? (size_t{b[4]} << 8 | b[5]) + 7 : b[3] + size_t{5};
+             return count >= size && Sum(b, 1, size) == 0;
+         }},
+        // Its decoder does not check the telegram's checksum: 18 bytes from STX to ETX are a telegram.
+        {"ANSCHUTZ_STANDARD20",
+         [](const uint8_t* b, size_t count) { return count >= 18 && b[0] == 0x02 && b[17] == 0x03; }},
+        // STX, status, type, the length of the bytes from the next on to the checksum, the sum of those from
+        // the status on, ETX.
+        {"GSOF",
+         [](const uint8_t* b, size_t count)
+         {
+             if (count < 4 || b[0] != 0x02)
+                 return false;
+             const size_t size = b[3] + size_t{6};
+             return count >= size && Sum(b, 1, size - 2) == b[size - 2] && b[size - 1] == 0x03;
+         }},
+    };
+    return checks;
+}
 } // namespace
 
 MessageSeries SeriesOf(const std::string& keyword)
 {
     const auto found = Series().find(keyword);
     return found == Series().end() ? MessageSeries{} : found->second;
+}
+
+MessageCheck CheckOf(const std::string& keyword)
+{
+    const auto found = Checks().find(keyword);
+    return found == Checks().end() ? MessageCheck{} : found->second;
 }
 } // namespace Vek::tools::sweep

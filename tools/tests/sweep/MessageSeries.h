@@ -5,6 +5,7 @@
 
 #include "tools/controller/CaptureFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,4 +16,11 @@ namespace Vek::tools::sweep
 // A message later in the series is 10 ms later (1 s where the format's time has whole seconds only).
 using MessageSeries = std::function<Datagram(uint32_t n)>;
 MessageSeries SeriesOf(const std::string& keyword);
+
+// Whether the count bytes from the first on begin with a message that the keyword's decoder takes whole: its
+// start, its length as its header gives it, and its check. Given for a format whose check is a byte or less,
+// which other bytes pass by chance (one time in 256), or that its decoder does not check; nullptr for the
+// others.
+using MessageCheck = std::function<bool(const uint8_t* bytes, size_t count)>;
+MessageCheck CheckOf(const std::string& keyword);
 } // namespace Vek::tools::sweep

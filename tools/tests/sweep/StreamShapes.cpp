@@ -18,7 +18,7 @@ public:
                   std::mt19937_64& random)
         : m_series(series), m_message(series(0)), m_framing(framing),
           m_perDatagram(framing != Framing::Stream), m_most(limits.most),
-          m_junkAfterFalseStart(limits.junkAfterFalseStart), m_random(random)
+          m_junkAfterFalseStart(limits.junkAfterFalseStart), m_check(limits.check), m_random(random)
     {
         const Datagram& message = m_message;
         // Plain garbage holds no byte that starts a message, nor a line end: false starts are put in on
@@ -50,7 +50,9 @@ public:
     {
         if (m_falseStartOpen)
             return;
-        Refused(1 + Below(std::min(m_message.size() - 1, kLongestFalseStart)));
+        const size_t count = 1 + Below(std::min(m_message.size() - 1, kLongestFalseStart));
+        m_falseStarts.push_back({Index(), m_current.size(), count});
+        Refused(count);
         m_falseStartOpen = !m_junkAfterFalseStart && !m_perDatagram;
     }
 
@@ -225,6 +227,9 @@ public:
         if (static_cast<size_t>(std::count_if(m_stream.messages.begin(), m_stream.messages.end(), alone)) >
             Room())
             return;
+        for (size_t k = 0, count = m_falseStarts.size(); k < count; ++k)
+            if (m_falseStarts[k].datagram == index)
+                m_falseStarts.push_back({index + 1, m_falseStarts[k].at, m_falseStarts[k].count});
         size_t taken = 0;
         for (size_t k = 0, count = m_stream.messages.size(); k < count; ++k)
             if (alone(m_stream.messages[k]))
@@ -240,7 +245,46 @@ public:
     ShapedStream Take()
     {
         CloseIfAny();
+        FailFalseStarts();
         return std::move(m_stream);
+    }
+
+    // A false start that passes the format's check with the bytes behind it (a check of a byte passes one
+    // time in 256), or a start byte among its first bytes that does (a decoder that the check failed reads
+    // on from the next one), turns into garbage from its last byte back until it fails: the first byte of
+    // garbage that fails, so that no random number is drawn and the rest of a seed's stream stays as it
+    // was. The false starts and their bytes are taken from the last, as a byte changed changes the bytes
+    // behind the ones before.
+    void FailFalseStarts()
+    {
+        if (!m_check)
+            return;
+        // A decoder of a stream reads on into the next datagrams; one of a message a datagram, not.
+        Datagram joined;
+        std::vector<size_t> begins;
+        if (!m_perDatagram)
+            for (const Datagram& datagram : m_stream.datagrams)
+            {
+                begins.push_back(joined.size());
+                joined.insert(joined.end(), datagram.begin(), datagram.end());
+            }
+        for (auto falseStart = m_falseStarts.rbegin(); falseStart != m_falseStarts.rend(); ++falseStart)
+        {
+            Datagram& datagram = m_stream.datagrams[falseStart->datagram];
+            Datagram& read = m_perDatagram ? datagram : joined;
+            const size_t from = (m_perDatagram ? 0 : begins[falseStart->datagram]) + falseStart->at;
+            for (size_t start = falseStart->count; start-- > 0;)
+            {
+                const auto passes = [&]
+                { return m_check(read.data() + from + start, read.size() - from - start); };
+                for (size_t k = falseStart->count; k-- > start && passes();)
+                    for (size_t g = 0; g < m_garbageBytes.size() && passes(); ++g)
+                    {
+                        datagram[falseStart->at + k] = m_garbageBytes[g];
+                        read[from + k] = m_garbageBytes[g];
+                    }
+            }
+        }
     }
 
 private:
@@ -256,6 +300,15 @@ private:
     // A false start that no message has followed yet, where junk may not: the stream's next bytes are a
     // message's.
     bool m_falseStartOpen = false;
+    MessageCheck m_check;
+    // Where each false start lies: its datagram, its first byte in it and its bytes.
+    struct PlacedFalseStart
+    {
+        size_t datagram;
+        size_t at;
+        size_t count;
+    };
+    std::vector<PlacedFalseStart> m_falseStarts;
     std::mt19937_64& m_random;
     std::vector<uint8_t> m_garbageBytes;
     ShapedStream m_stream;

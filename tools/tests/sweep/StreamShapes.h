@@ -60,6 +60,9 @@ struct ShapeLimits
     // as a message when they reach a message's length: its false starts have a message's start behind them
     // within that length, as a message cut short by a lost datagram has, or end the stream.
     bool junkAfterFalseStart = true;
+    // The format's check, where other bytes pass it by chance: no false start and the bytes behind it pass,
+    // as they would be a message of the format that the stream does not count.
+    MessageCheck check{};
 };
 
 // The shapes of a format's stream, its messages taken from the series in turn: about messages messages.

@@ -3,6 +3,7 @@
 // than it is allowed (the rings' room), so that a sweep run's expected counts are the decoders' and not an
 // artefact of the shapes.
 #include "tools/tests/sweep/StreamShapes.h"
+#include "tools/tests/sweep/DatagramSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,122 @@ TEST(StreamShapesOfAFormatFramedByItsStart, HoldNoMessageButThoseCounted)
                 ++at;
         }
         EXPECT_EQ(taken, stream.messages.size());
+    }
+}
+
+// The keywords whose check a false start and the bytes behind it may pass by chance, and whether every byte
+// of a message is checked (a telegram whose decoder ignores its checksum has only its STX and ETX).
+struct WeakCheck
+{
+    const char* keyword;
+    bool everyByte;
+};
+
+const WeakCheck kWeakChecks[] = {
+    {"IXSEA_USBL_INS1", true}, {"KEARFOTT_SEANAV", true},      {"ATS_BINARY", true},
+    {"XSENS_MTI", true},       {"ANSCHUTZ_STANDARD20", false}, {"GSOF", true},
+};
+
+SweepKeyword KeywordOf(const std::string& name)
+{
+    for (const SweepKeyword& keyword : SweepKeywords())
+        if (keyword.keyword == name)
+            return keyword;
+    return {};
+}
+
+// The check is the oracle of the next test: it must take every message of the series and refuse one changed.
+TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
+{
+    for (const WeakCheck& test : kWeakChecks)
+    {
+        SCOPED_TRACE(test.keyword);
+        const SweepKeyword keyword = KeywordOf(test.keyword);
+        ASSERT_TRUE(keyword.series && keyword.check);
+        for (uint32_t n = 0; n < 100; ++n)
+        {
+            Datagram message = keyword.series(n);
+            ASSERT_TRUE(keyword.check(message.data(), message.size())) << "message " << n;
+            ASSERT_FALSE(keyword.check(message.data(), message.size() - 1)) << "message " << n << " cut";
+            for (size_t k = 0; k < message.size(); ++k)
+                if (test.everyByte || k == 0 || k + 1 == message.size())
+                {
+                    message[k] ^= 1;
+                    EXPECT_FALSE(keyword.check(message.data(), message.size()))
+                        << "message " << n << ", byte " << k;
+                    message[k] ^= 1;
+                }
+        }
+    }
+}
+
+// A false start and the bytes behind it that pass the format's check are a message of the format that the
+// stream does not count: no false start of the streams of a format whose check passes by chance passes it.
+TEST(StreamShapesOfAFormatWithAWeakCheck, HoldNoFalseStartThatPassesIt)
+{
+    for (const WeakCheck& test : kWeakChecks)
+    {
+        SCOPED_TRACE(test.keyword);
+        const SweepKeyword keyword = KeywordOf(test.keyword);
+        ASSERT_TRUE(keyword.series && keyword.check);
+        const bool perDatagram = keyword.framing != Framing::Stream;
+        for (uint64_t seed = 1; seed <= 100; ++seed)
+        {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            std::mt19937_64 random(seed);
+            // No datagram of the largest size: it holds no false start.
+            ShapeLimits limits;
+            limits.largest = 0;
+            limits.junkAfterFalseStart = keyword.junkAfterFalseStart;
+            limits.check = keyword.check;
+            const ShapedStream stream =
+                MakeShapedStream(keyword.series, keyword.framing, 200, limits, random);
+            // What a decoder reads on from a byte: the whole stream, or for one message a datagram its
+            // datagram; and which of those bytes the messages counted hold.
+            std::vector<Datagram> reads(perDatagram ? stream.datagrams : std::vector<Datagram>(1));
+            if (!perDatagram)
+                for (const Datagram& datagram : stream.datagrams)
+                    reads[0].insert(reads[0].end(), datagram.begin(), datagram.end());
+            std::vector<std::vector<bool>> inMessage;
+            for (const Datagram& read : reads)
+                inMessage.emplace_back(read.size(), false);
+            std::vector<size_t> after(reads.size(), 0);
+            for (const PlacedMessage& placed : stream.messages)
+            {
+                const size_t r = perDatagram ? placed.first : 0;
+                const Datagram message = keyword.series(placed.number);
+                const auto at = std::search(reads[r].begin() + static_cast<ptrdiff_t>(after[r]),
+                                            reads[r].end(), message.begin(), message.end());
+                ASSERT_NE(at, reads[r].end()) << "message " << placed.number;
+                const auto begins = static_cast<size_t>(at - reads[r].begin());
+                after[r] = begins + message.size();
+                std::fill_n(inMessage[r].begin() + static_cast<ptrdiff_t>(begins), message.size(), true);
+            }
+            uint32_t numbers = 0;
+            for (const PlacedMessage& placed : stream.messages)
+                numbers = std::max(numbers, placed.number + 1);
+            // Of one message a datagram, a whole message in a datagram that holds more is refused with it.
+            const auto refusedWhole = [&](const Datagram& read, size_t at)
+            {
+                for (uint32_t n = 0; perDatagram && n <= numbers; ++n)
+                {
+                    const Datagram message = keyword.series(n);
+                    if (read.size() - at >= message.size() &&
+                        std::equal(message.begin(), message.end(), read.begin() + static_cast<ptrdiff_t>(at)))
+                        return true;
+                }
+                return false;
+            };
+            for (size_t r = 0; r < reads.size(); ++r)
+                for (size_t at = 0; at < reads[r].size(); ++at)
+                {
+                    EXPECT_TRUE(inMessage[r][at] ||
+                                !keyword.check(reads[r].data() + at, reads[r].size() - at) ||
+                                refusedWhole(reads[r], at))
+                        << (perDatagram ? "datagram " + std::to_string(r) + ", " : std::string()) << "byte "
+                        << at << " passes the check and begins no message counted";
+                }
+        }
     }
 }
 } // namespace StreamShapesTest
