@@ -96,6 +96,15 @@ void CDrvVEKCounted::OnSettingsRead()
     // A packetized decoder's logger opens it, with its own level.
     if (!IsPacketized() && !m_LogPath.empty())
         Vek::driver::OpenDriverLog(m_nLogLevel, m_LogPath);
+    // A second INIT of a packetized driver: its new logger opens the new log only once the decoder is made
+    // anew, so what is said until then (the old socket's end among it) is held for that log, not written into
+    // the one just moved aside.
+    if (IsPacketized() && m_pLogger)
+    {
+        const int level = VLog::GetLevel();
+        VLog::Stop();
+        Vek::driver::StartDriverLog(level);
+    }
 }
 
 CDrvVEKCounted::~CDrvVEKCounted()

@@ -254,7 +254,7 @@ TEST_F(LifecycleTest, DriversRunningAtOnceEachKeepTheirOwnLog)
 
 // A second INIT starts a new log and keeps the first as the previous one, for a stream type and for a
 // packetized one, whose decoder's logger is made anew: the logger it replaces does not remove the new log,
-// which then holds what the driver says after it.
+// which then holds what the driver says from that INIT on, the end of the socket it had among it.
 TEST_F(LifecycleTest, ASecondInitKeepsBothLogsOfTheRun)
 {
     int number = 0;
@@ -267,9 +267,12 @@ TEST_F(LifecycleTest, ASecondInitKeepsBothLogsOfTheRun)
              Description("init" + std::to_string(number++), free_loopback_port(), output), "--commands",
              "INIT,INIT,SETTINGS", "--", VEK_DRIVER_PROGRAM, keyword, "--log-level", "2"});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(read_file(LogOf(output).string() + ".1").find("CMDLINE"), std::string::npos);
+        const std::string first = read_file(LogOf(output).string() + ".1");
+        EXPECT_NE(first.find("CMDLINE"), std::string::npos);
+        EXPECT_EQ(first.find("made anew"), std::string::npos) << first;
         const std::string second = read_file(LogOf(output));
         EXPECT_NE(second.find("CMDLINE"), std::string::npos) << second;
+        EXPECT_NE(second.find("the socket is made anew (INIT command)"), std::string::npos) << second;
         EXPECT_NE(second.find("CDrvVEKCounted::OnCmdExit"), std::string::npos) << second;
     }
 }
