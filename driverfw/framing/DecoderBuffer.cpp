@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace Vek::framing
 {
@@ -66,11 +67,16 @@ bool DecoderBuffer::ArrivalStartsAt(size_t offset) const
 
 const SYSTEMTIME* DecoderBuffer::FrontArrival() const
 {
+    // The arrivals start at rising counts: a message still arriving in one-byte datagrams holds an arrival
+    // for each byte, and a walk back over them on every datagram made its framing quadratic.
     const uint64_t front = m_appended - static_cast<uint64_t>(GetSize());
-    for (auto arrival = m_arrivals.rbegin(); arrival != m_arrivals.rend(); ++arrival)
-        if (arrival->from <= front)
-            return &arrival->time;
-    return nullptr;
+    const auto after = std::upper_bound(m_arrivals.begin(), m_arrivals.end(), front,
+                                        [this](uint64_t at, const Arrival& arrival)
+                                        {
+                                            ++m_arrivalsCompared;
+                                            return at < arrival.from;
+                                        });
+    return after == m_arrivals.begin() ? nullptr : &std::prev(after)->time;
 }
 
 void DecoderBuffer::RemoveLeading(size_t count)

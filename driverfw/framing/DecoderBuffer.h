@@ -60,6 +60,8 @@ public:
     // Bytes appended since construction: a search that failed stays failed while this is unchanged,
     // because removals cannot create an occurrence.
     uint64_t AppendedTotal() const { return m_appended; }
+    // The arrivals compared with the front since construction, each time the front's arrival was sought.
+    uint64_t ArrivalsCompared() const { return m_arrivalsCompared; }
 
 private:
     struct Arrival
@@ -78,6 +80,7 @@ private:
     // Oldest first; only those of the bytes still held, and the latest.
     std::vector<Arrival> m_arrivals;
     SYSTEMTIME m_frontTime{};
+    mutable uint64_t m_arrivalsCompared = 0;
 };
 
 // The first start position at or after from where pattern occurs in bytes; -1 when none. An empty

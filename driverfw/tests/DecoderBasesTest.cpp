@@ -1,6 +1,7 @@
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/DecoderBuffer.h"
 #include "driverfw/tests/FramingBytes.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,38 @@ TEST(BaseDecoder, ManyRemovalsFromTheFrontKeepTheOrder)
         expected.erase(expected.begin(), expected.begin() + 23);
         ASSERT_EQ(Hex(decoder.m_buffer.Span()), Hex(expected)) << round;
     }
+}
+
+TEST(DecoderBuffer, AMessageArrivingAByteADatagramFindsTheTimeOfItsFirstByteInFewComparesEach)
+{
+    const auto time = [](int k)
+    {
+        SYSTEMTIME t{};
+        t.wSecond = static_cast<WORD>(k / 1000);
+        t.wMilliseconds = static_cast<WORD>(k % 1000);
+        return t;
+    };
+    const auto same = [](const SYSTEMTIME* a, const SYSTEMTIME& b)
+    { return a != nullptr && a->wSecond == b.wSecond && a->wMilliseconds == b.wMilliseconds; };
+    constexpr int kDatagrams = 4000;
+    Vek::framing::DecoderBuffer buffer;
+    const BYTE byte = 0x01;
+    for (int k = 0; k < kDatagrams; ++k)
+    {
+        buffer.StampArrival(time(k));
+        buffer.Append(&byte, 1);
+        ASSERT_TRUE(same(buffer.FrontArrival(), time(0))) << k;
+    }
+    // The front leaves datagrams behind: it takes the time of the one that brought its byte.
+    for (const int removed : {1, 999, 2000, 999})
+    {
+        buffer.RemoveLeading(static_cast<size_t>(removed));
+        const int front = kDatagrams - buffer.GetSize();
+        EXPECT_TRUE(same(buffer.FrontArrival(), time(front))) << front;
+    }
+    // Two searches a datagram, its stamp's and the check's, of about the logarithm of the arrivals held
+    // each: a walk back over them all costs millions.
+    EXPECT_LE(buffer.ArrivalsCompared(), 2u * 16u * kDatagrams);
 }
 
 TEST(EndianReader, ValuesOfBothByteOrders)
