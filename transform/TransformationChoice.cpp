@@ -46,12 +46,6 @@ bool ThroughGrids(int64_t method)
     return Vek::geo2::EpsgDatabase::kGridFileMethodCodes.contains(method);
 }
 
-// Whether the transformation has grid files and every one is installed under some name.
-bool GridsInstalled(Vek::geo2::EpsgDatabase& dataset, const Vek::geo2::EpsgDatabase::TransformationRow& row)
-{
-    return ThroughGrids(row.methodCode) && MissingGridsOf(dataset, row.code).code == 0;
-}
-
 // 0 where every parameter of the transformation is 0, which PROJ runs as no operation, and where it is the
 // shift of nothing between a datum ensemble and its member (code 0); 1 otherwise, and for one through grid
 // files, whose parameters are files.
@@ -213,6 +207,19 @@ bool TransformationChoice::Offshore(int64_t areaCode) const
 // geocentric system), those that EPSG replaced by another of them left out. A datum ensemble and its
 // members are joined as PROJ joins them, by a shift of nothing (code 0) named from the ensemble to the
 // member. With timeSpecific, those that hold at one epoch alone are legs too.
+const GridTransformation& TransformationChoice::MissingGrids(int64_t code)
+{
+    auto found = missingGrids.find(code);
+    if (found == missingGrids.end())
+        found = missingGrids.emplace(code, MissingGridsOf(*dataset, code)).first;
+    return found->second;
+}
+
+bool TransformationChoice::GridsInstalled(const Vek::geo2::EpsgDatabase::TransformationRow& row)
+{
+    return ThroughGrids(row.methodCode) && MissingGrids(row.code).code == 0;
+}
+
 std::map<int64_t, std::vector<TransformationChoice::Leg>>
 TransformationChoice::LegsOf(int64_t code, bool byDatum, bool timeSpecific)
 {
@@ -229,7 +236,7 @@ TransformationChoice::LegsOf(int64_t code, bool byDatum, bool timeSpecific)
         const bool geocentric = kGeocentricMethods.contains(row.methodCode) || atOneEpoch;
         if (from == to || (!geocentric && (away ? row.sourceCode : row.targetCode) != code) ||
             !(RunsWithoutGrids(row.methodCode) || row.methodCode == kLongitudeRotation ||
-              GridsInstalled(*dataset, row) || atOneEpoch))
+              GridsInstalled(row) || atOneEpoch))
             continue;
         legs[byDatum ? (away ? to : from) : (away ? row.targetCode : row.sourceCode)].push_back(
             {row, away, {}, {}, {}});
@@ -261,7 +268,7 @@ TransformationChoice::LegsOf(int64_t code, bool byDatum, bool timeSpecific)
             bool usable = !leg.steps.empty() && leg.row.sourceCode != leg.row.targetCode;
             for (size_t i = 0; i < leg.steps.size() && usable; ++i)
                 usable = dataset->QueryTransformationRow(std::abs(leg.steps[i]), stepRows[i]) &&
-                         (RunsWithoutGrids(stepRows[i].methodCode) || GridsInstalled(*dataset, stepRows[i]) ||
+                         (RunsWithoutGrids(stepRows[i].methodCode) || GridsInstalled(stepRows[i]) ||
                           stepRows[i].methodCode == kLongitudeRotation);
             if (!usable)
                 continue;
@@ -397,6 +404,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     timeSpecific.clear();
     timeSpecificAlone = false;
     exactBallpark.reset();
+    missingGrids.clear();
     const int64_t sourceCode = from.GeographicCode();
     const int64_t targetCode = to.GeographicCode();
     if (sourceCode == 0 || targetCode == 0 || sourceCode == targetCode)
@@ -514,7 +522,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
         const std::vector<int64_t> steps = epsg.ConcatenatedSteps(std::abs(listed), row);
         if (!steps.empty() && !epsg.IsDeprecatedOperation(std::abs(listed)) &&
             std::none_of(steps.begin(), steps.end(),
-                         [&epsg](int64_t step) { return MissingGridsOf(epsg, std::abs(step)).code != 0; }))
+                         [this](int64_t step) { return MissingGrids(std::abs(step)).code != 0; }))
             own.push_back(row.name);
     }
     // As PROJ looks for them: through a third system both have transformations with (geographic, or
@@ -716,9 +724,9 @@ void TransformationChoice::AddMissingGrids(int64_t sourceCode, int64_t targetCod
             Candidate candidate;
             candidate.code = listed;
             candidate.forward = forward;
-            GridTransformation lacking = MissingGridsOf(*dataset, listed);
-            candidate.name = std::move(lacking.name);
-            candidate.missing = std::move(lacking.missing);
+            const GridTransformation& lacking = MissingGrids(listed);
+            candidate.name = lacking.name;
+            candidate.missing = lacking.missing;
             add(std::move(candidate), row);
         }
     for (const int64_t listed : dataset->ListConcatenatedBetween(sourceCode, targetCode))
@@ -730,8 +738,8 @@ void TransformationChoice::AddMissingGrids(int64_t sourceCode, int64_t targetCod
         if (dataset->IsDeprecatedOperation(candidate.code))
             continue;
         for (const int64_t step : dataset->ConcatenatedSteps(candidate.code, row))
-            for (std::string& file : MissingGridsOf(*dataset, std::abs(step)).missing)
-                candidate.missing.push_back(std::move(file));
+            for (const std::string& file : MissingGrids(std::abs(step)).missing)
+                candidate.missing.push_back(file);
         add(std::move(candidate), row);
     }
 }

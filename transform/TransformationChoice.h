@@ -7,6 +7,7 @@
 #include "epsg/EpsgDatabase.h"
 #include "transform/BallparkRoute.h"
 #include "transform/GridConversion.h"
+#include "transform/GridTransformation.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
 
@@ -134,6 +135,10 @@ private:
         std::vector<int64_t> passes;
     };
     std::map<int64_t, std::vector<Leg>> LegsOf(int64_t code, bool byDatum, bool timeSpecific);
+    // The grid files of the transformation of the code that no data folder holds (MissingGridsOf).
+    const GridTransformation& MissingGrids(int64_t code);
+    // Whether the transformation has grid files and every one is installed under some name.
+    bool GridsInstalled(const Vek::geo2::EpsgDatabase::TransformationRow& row);
     // A route of the legs, each run forward or backwards, over the overlap of their areas; none where they
     // do not overlap.
     void AddRoute(const std::vector<std::pair<const Leg*, bool>>& route);
@@ -183,6 +188,10 @@ private:
     std::vector<std::string> ownOutside;
     std::string timeSpecific;
     bool timeSpecificAlone = false;
+    // MissingGridsOf by code, for the set-up: each way a route is looked for (by system, by datum, at one
+    // epoch) meets a system's transformations anew, and each look reads a transformation's whole text from
+    // the dataset and searches the data folders for its files.
+    std::map<int64_t, GridTransformation> missingGrids;
     // PROJ's ballpark where it is a change of prime meridian alone, which PROJ states exact and so takes at a
     // point before any candidate of a lesser accuracy; null where PROJ has another ballpark or leaves it out.
     std::unique_ptr<BallparkRoute> exactBallpark;
