@@ -62,7 +62,10 @@ bool DecoderBuffer::ArrivalStartsAt(size_t offset) const
     if (offset == 0 || offset >= static_cast<size_t>(GetSize()))
         return false;
     const uint64_t at = m_appended - static_cast<uint64_t>(GetSize()) + offset;
-    return std::any_of(m_arrivals.begin(), m_arrivals.end(), [at](const Arrival& a) { return a.from == at; });
+    // Rising counts, as FrontArrival relies on: F180 asks this of each candidate byte of a trickled message.
+    const auto arrival = std::lower_bound(m_arrivals.begin(), m_arrivals.end(), at,
+                                          [](const Arrival& a, uint64_t value) { return a.from < value; });
+    return arrival != m_arrivals.end() && arrival->from == at;
 }
 
 const SYSTEMTIME* DecoderBuffer::FrontArrival() const
