@@ -32,9 +32,10 @@ public:
     // conversion. tell hears once what holds for every point: a missing grid and what stands in, PROJ's
     // ballpark, heights that are not converted. With gridFallback the dataset's best transformation without
     // grid files stands in where a grid is missing or does not reach a point, and is named. False, after
-    // telling why, when no point can be converted; the geodetic data folders are to be set beforehand.
+    // telling why, when no point can be converted; the geodetic data folders are to be set beforehand. memo,
+    // where given, is the dataset's, shared with the conversions set up on it before (TransformationChoice).
     bool SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& sourceText, const std::string& targetText,
-               bool gridFallback, const Tell& tell);
+               bool gridFallback, const Tell& tell, TransformationChoice::Memo* memo = nullptr);
     // The point from the source's units to the target's; a refusal's status, with the reason where one is
     // known beyond the status text. tell hears, before the point is answered, what stands in for the first
     // point that needs it.

@@ -123,7 +123,8 @@ std::unique_ptr<WktTransformer> WithoutGridFiles(Vek::geo2::EpsgDatabase& datase
 } // namespace
 
 bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& sourceText,
-                          const std::string& targetText, bool fallBack, const Tell& tell)
+                          const std::string& targetText, bool fallBack, const Tell& tell,
+                          TransformationChoice::Memo* memo)
 {
     gridFallback = fallBack;
     std::string texts[2] = {sourceText, targetText};
@@ -173,7 +174,7 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
     {
         choice = std::make_unique<TransformationChoice>();
         choice->SetGridFallback(gridFallback);
-        joined = choice->SetUp(*dataset, source, target);
+        joined = choice->SetUp(*dataset, source, target, memo);
         if (!joined)
         {
             ownOutside = choice->OwnOutsideTheArea();

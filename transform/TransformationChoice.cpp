@@ -1,6 +1,7 @@
 #include "transform/TransformationChoice.h"
 
 #include "epsg/EpsgDatabase.h"
+#include "geo2/items/models/grid_settings.h"
 #include "transform/GridTransformation.h"
 
 #include <algorithm>
@@ -209,9 +210,9 @@ bool TransformationChoice::Offshore(int64_t areaCode) const
 // member. With timeSpecific, those that hold at one epoch alone are legs too.
 const GridTransformation& TransformationChoice::MissingGrids(int64_t code)
 {
-    auto found = missingGrids.find(code);
-    if (found == missingGrids.end())
-        found = missingGrids.emplace(code, MissingGridsOf(*dataset, code)).first;
+    auto found = readings->missingGrids.find(code);
+    if (found == readings->missingGrids.end())
+        found = readings->missingGrids.emplace(code, MissingGridsOf(*dataset, code)).first;
     return found->second;
 }
 
@@ -220,8 +221,18 @@ bool TransformationChoice::GridsInstalled(const Vek::geo2::EpsgDatabase::Transfo
     return ThroughGrids(row.methodCode) && MissingGrids(row.code).code == 0;
 }
 
-std::map<int64_t, std::vector<TransformationChoice::Leg>>
+const std::map<int64_t, std::vector<TransformationChoice::Leg>>&
 TransformationChoice::LegsOf(int64_t code, bool byDatum, bool timeSpecific)
+{
+    const std::tuple key{code, byDatum, timeSpecific};
+    auto found = readings->legs.find(key);
+    if (found == readings->legs.end())
+        found = readings->legs.emplace(key, ReadLegsOf(code, byDatum, timeSpecific)).first;
+    return found->second;
+}
+
+std::map<int64_t, std::vector<TransformationChoice::Leg>>
+TransformationChoice::ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific)
 {
     const auto systemOf = [this](int64_t datum) { return dataset->FindGeographic2dCrsCodeOfDatum(datum); };
     const int64_t datum = dataset->GetDatumCode(code);
@@ -356,8 +367,8 @@ void TransformationChoice::AddRoute(const std::vector<std::pair<const Leg*, bool
 
 void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum)
 {
-    const auto fromSource = LegsOf(sourceCode, byDatum, false);
-    const auto toTarget = LegsOf(targetCode, byDatum, false);
+    const auto& fromSource = LegsOf(sourceCode, byDatum, false);
+    const auto& toTarget = LegsOf(targetCode, byDatum, false);
     const int64_t sourceKey = byDatum ? dataset->GetDatumCode(sourceCode) : sourceCode;
     const int64_t targetKey = byDatum ? dataset->GetDatumCode(targetCode) : targetCode;
     // PROJ goes only through a datum published no earlier than the older of the two, where both have a
@@ -393,7 +404,8 @@ void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t tar
     }
 }
 
-bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& from, const WktCrs& to)
+bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& from, const WktCrs& to,
+                                 Memo* memo)
 {
     dataset = &epsg;
     source = &from;
@@ -404,7 +416,12 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     timeSpecific.clear();
     timeSpecificAlone = false;
     exactBallpark.reset();
-    missingGrids.clear();
+    ownMemo.Clear();
+    // The grid files found, and so the legs that run, depend on where they are looked for.
+    std::vector<std::string> folders;
+    for (const auto& folder : Vek::geo2::current_grid_settings().data_roots)
+        folders.push_back(folder.string());
+    readings = &(memo ? *memo : ownMemo).readings[{std::move(folders), epsg.NamePrefixMode()}];
     const int64_t sourceCode = from.GeographicCode();
     const int64_t targetCode = to.GeographicCode();
     if (sourceCode == 0 || targetCode == 0 || sourceCode == targetCode)
@@ -668,8 +685,8 @@ std::string TransformationChoice::FindTimeSpecific(int64_t sourceCode, int64_t t
             timeSpecificAlone = exact({row}, Vek::geo2::AreaBox::Of(area));
             return named(row);
         }
-    const auto fromSource = LegsOf(sourceCode, true, true);
-    const auto toTarget = LegsOf(targetCode, true, true);
+    const auto& fromSource = LegsOf(sourceCode, true, true);
+    const auto& toTarget = LegsOf(targetCode, true, true);
     for (const auto& [third, firsts] : fromSource)
     {
         const auto seconds = toTarget.find(third);

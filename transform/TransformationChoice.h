@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,11 +25,47 @@ namespace Vek::transform
 {
 class TransformationChoice
 {
+    // A transformation or concatenated operation of a system as a part of a route.
+    struct Leg
+    {
+        Vek::geo2::EpsgDatabase::TransformationRow row;
+        // Whether it runs from the system's datum to the one at its other end.
+        bool away = true;
+        // A concatenated operation's steps from its source to its target, and their names; empty for one
+        // transformation.
+        std::vector<int64_t> steps;
+        std::vector<std::string> stepNames;
+        // The systems a concatenated operation reaches between its steps.
+        std::vector<int64_t> passes;
+    };
+
 public:
+    // What the set-up reads from one dataset that the systems it joins do not change: a system's legs and the
+    // grid files each grid transformation lacks, for the data folders and name style they were read with.
+    // Set-ups of many pairs on one dataset share one (a sweep of the dataset), so that each reads WGS 84's
+    // hundreds of transformations, and looks for their grid files, once.
+    class Memo
+    {
+    public:
+        void Clear() { readings.clear(); }
+
+    private:
+        friend class TransformationChoice;
+        struct Readings
+        {
+            std::map<int64_t, GridTransformation> missingGrids;
+            std::map<std::tuple<int64_t, bool, bool>, std::map<int64_t, std::vector<Leg>>> legs;
+        };
+        // By the data folders in order and the dataset's name style.
+        std::map<std::pair<std::vector<std::string>, int32_t>, Readings> readings;
+    };
+
     // False when the dataset holds no transformation or concatenated operation between the two systems'
     // geographic systems (or their datums' geocentric ones), either way, that runs without grid files, nor a
     // route of two through a third datum.
-    bool SetUp(Vek::geo2::EpsgDatabase& dataset, const WktCrs& source, const WktCrs& target);
+    // memo, where given, holds what set-ups before this one read from the same dataset, and must outlive it.
+    bool SetUp(Vek::geo2::EpsgDatabase& dataset, const WktCrs& source, const WktCrs& target,
+               Memo* memo = nullptr);
     // Whether the transformation of the code is one of the dataset's between the two systems, either way,
     // withdrawn ones and those with grid files among them, or any other where the dataset has a concatenated
     // operation between them or one between their datums' geocentric systems, which the transformer does
@@ -121,20 +158,8 @@ private:
     void AddCandidate(Candidate candidate, int64_t areaCode);
     // Whether the area holds waters alone, which PROJ never lets displace a transformation found before.
     bool Offshore(int64_t areaCode) const;
-    // A transformation or concatenated operation of a system as a part of a route.
-    struct Leg
-    {
-        Vek::geo2::EpsgDatabase::TransformationRow row;
-        // Whether it runs from the system's datum to the one at its other end.
-        bool away = true;
-        // A concatenated operation's steps from its source to its target, and their names; empty for one
-        // transformation.
-        std::vector<int64_t> steps;
-        std::vector<std::string> stepNames;
-        // The systems a concatenated operation reaches between its steps.
-        std::vector<int64_t> passes;
-    };
-    std::map<int64_t, std::vector<Leg>> LegsOf(int64_t code, bool byDatum, bool timeSpecific);
+    const std::map<int64_t, std::vector<Leg>>& LegsOf(int64_t code, bool byDatum, bool timeSpecific);
+    std::map<int64_t, std::vector<Leg>> ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific);
     // The grid files of the transformation of the code that no data folder holds (MissingGridsOf).
     const GridTransformation& MissingGrids(int64_t code);
     // Whether the transformation has grid files and every one is installed under some name.
@@ -188,10 +213,11 @@ private:
     std::vector<std::string> ownOutside;
     std::string timeSpecific;
     bool timeSpecificAlone = false;
-    // MissingGridsOf by code, for the set-up: each way a route is looked for (by system, by datum, at one
-    // epoch) meets a system's transformations anew, and each look reads a transformation's whole text from
-    // the dataset and searches the data folders for its files.
-    std::map<int64_t, GridTransformation> missingGrids;
+    // Each way a route is looked for (by system, by datum, at one epoch) meets a system's transformations
+    // anew, and each look reads a transformation's whole text from the dataset and searches the data folders
+    // for its files: a set-up without a memo of its own keeps its readings here.
+    Memo ownMemo;
+    Memo::Readings* readings = nullptr;
     // PROJ's ballpark where it is a change of prime meridian alone, which PROJ states exact and so takes at a
     // point before any candidate of a lesser accuracy; null where PROJ has another ballpark or leaves it out.
     std::unique_ptr<BallparkRoute> exactBallpark;

@@ -299,7 +299,8 @@ void Refuse(Vek::tools::LineFilter& io, std::string_view line, const std::string
 }
 } // namespace
 
-int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek::geo2::EpsgDatabase* kept)
+int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek::geo2::EpsgDatabase* kept,
+                              Vek::transform::TransformationChoice::Memo* memo)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, kProgram, kUsage))
         return 0;
@@ -331,7 +332,8 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek:
     Vek::transform::CrsConversion conversion;
     const Vek::transform::CrsConversion::Tell tell = [](const std::string& line)
     { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); };
-    if (!conversion.SetUp(dataset, texts[0], texts[1], options.gridFallback, tell))
+    if (!conversion.SetUp(dataset, texts[0], texts[1], options.gridFallback, tell,
+                          dataset && dataset == kept ? memo : nullptr))
         return 1;
     int result = 0;
     Vek::tools::LineFilter io(input, output);

@@ -4,7 +4,7 @@
 // Reads one job a line from standard input, its fields separated by tabs: the file of points, the file for
 // the answers, the file for the messages, then the program's arguments. Writes each job's exit code on a
 // line of standard output once the job has ended. The dataset a job names with --epsg is read once, and kept
-// open for the jobs after it.
+// open for the jobs after it, with what their set-ups read from it that no pair of systems changes.
 #include "epsg/EpsgDatabase.h"
 #include "tools/convert/WktConvertProgram.h"
 
@@ -48,14 +48,19 @@ std::string DatasetOf(const std::vector<std::string>& fields)
     return {};
 }
 
-using Datasets = std::map<std::string, std::unique_ptr<Vek::geo2::EpsgDatabase>>;
+struct Kept
+{
+    std::unique_ptr<Vek::geo2::EpsgDatabase> dataset;
+    Vek::transform::TransformationChoice::Memo memo;
+};
+using Datasets = std::map<std::string, Kept>;
 
 int RunJob(std::vector<std::string>& fields, Datasets& datasets)
 {
     const std::string path = DatasetOf(fields);
     if (!path.empty() && !datasets.contains(path))
-        datasets.emplace(path, std::make_unique<Vek::geo2::EpsgDatabase>(path));
-    Vek::geo2::EpsgDatabase* kept = path.empty() ? nullptr : datasets[path].get();
+        datasets[path].dataset = std::make_unique<Vek::geo2::EpsgDatabase>(path);
+    Kept* kept = path.empty() ? nullptr : &datasets[path];
     const int input = open(fields[0].c_str(), O_RDONLY | O_CLOEXEC);
     const int output = open(fields[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int messages = open(fields[2].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -70,7 +75,8 @@ int RunJob(std::vector<std::string>& fields, Datasets& datasets)
         argv.push_back(nullptr);
         const int saved = dup(STDERR_FILENO);
         dup2(messages, STDERR_FILENO);
-        code = Vek::tools::RunWktConvert(static_cast<int>(argv.size() - 1), argv.data(), input, output, kept);
+        code = Vek::tools::RunWktConvert(static_cast<int>(argv.size() - 1), argv.data(), input, output,
+                                         kept ? kept->dataset.get() : nullptr, kept ? &kept->memo : nullptr);
         std::fflush(stderr);
         dup2(saved, STDERR_FILENO);
         close(saved);
