@@ -44,6 +44,8 @@ CREATE TABLE epsg_coordoperationmethod (coord_op_method_code INTEGER PRIMARY KEY
 CREATE TABLE epsg_coordoperationparam (parameter_code INTEGER PRIMARY KEY, parameter_name TEXT);
 CREATE TABLE epsg_coordoperationparamvalue (coord_op_code INTEGER, coord_op_method_code INTEGER,
   parameter_code INTEGER, parameter_value REAL, uom_code INTEGER, param_value_file_ref TEXT);
+-- Each transformation's text reads its few parameters by its code, out of some twenty thousand rows.
+CREATE INDEX epsg_coordoperationparamvalue_op ON epsg_coordoperationparamvalue (coord_op_code);
 CREATE TABLE epsg_coordoperationparamusage (coord_op_method_code INTEGER, parameter_code INTEGER,
   sort_order INTEGER);
 CREATE TABLE epsg_coordinatesystem (coord_sys_code INTEGER PRIMARY KEY, coord_sys_name TEXT,
