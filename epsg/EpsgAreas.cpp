@@ -48,7 +48,10 @@ bool EpsgDatabase::GetAreaOfUseByName(const std::string& name, area_of_use_degre
     {
         if (const auto named = NamedAreas().find(name); named != NamedAreas().end())
         {
-            area = areaCache.try_emplace(named->second, WholeWorld()).first->second;
+            const auto [found, added] = areaCache.try_emplace(named->second, WholeWorld());
+            if (added)
+                addedAreas.insert(named->second);
+            area = found->second;
             return true;
         }
         for (const auto& [code, cached] : areaCache)
@@ -98,12 +101,28 @@ void EpsgDatabase::SetUserDefinedArea(double west, double east, double south, do
         east += 360.0;
     area_of_use_degrees area("USER-DEFINED", degrees(west), degrees(east), degrees(south), degrees(north));
     area.authority = {kEpsgAuthority, static_cast<int32_t>(kUserDefinedAreaCode)};
+    if (areasLoaded)
+    {
+        rowReplaced = rowReplaced || (areaCache.contains(kUserDefinedAreaCode) &&
+                                      !addedAreas.contains(kUserDefinedAreaCode));
+        addedAreas.insert(kUserDefinedAreaCode);
+    }
     areaCache.insert_or_assign(kUserDefinedAreaCode, area);
 }
 
 void EpsgDatabase::ForgetAreas()
 {
+    // The rows read are kept for the next load, which then reads none of them again: a sweep that keeps the
+    // dataset open for thousands of runs reads its thousands of areas once.
+    if (areasLoaded && !rowReplaced)
+    {
+        for (const epsg_code code : addedAreas)
+            areaCache.erase(code);
+        readAreas = std::move(areaCache);
+    }
     areaCache.clear();
+    addedAreas.clear();
+    rowReplaced = false;
     areasLoaded = false;
     lastError.clear();
 }

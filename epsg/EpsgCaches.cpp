@@ -262,11 +262,22 @@ void EpsgDatabase::LoadAreas()
 {
     if (connection == nullptr || areasLoaded)
         return;
-    EpsgStatement statement;
-    if (Prepare(statement, std::string(kAreaQuery) + ";"))
-        while (statement.Step())
-            if (const epsg_code code = statement.Int(0))
-                areaCache[code] = ReadArea(statement);
+    std::map<epsg_code, area_of_use_degrees> rows = std::move(readAreas);
+    readAreas.clear();
+    if (rows.empty())
+    {
+        EpsgStatement statement;
+        if (Prepare(statement, std::string(kAreaQuery) + ";"))
+            while (statement.Step())
+                if (const epsg_code code = statement.Int(0))
+                    rows[code] = ReadArea(statement);
+    }
+    // A box set before the load stays where no row of the dataset has its code.
+    for (const auto& [code, area] : areaCache)
+        if (!rows.contains(code))
+            addedAreas.insert(code);
+    rows.merge(areaCache);
+    areaCache = std::move(rows);
     areasLoaded = true;
 }
 

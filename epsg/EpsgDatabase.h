@@ -535,6 +535,12 @@ private:
 
     std::string datasetPath;
     std::map<epsg_code, area_of_use_degrees> areaCache;
+    // The codes in the cache that are no area of the dataset (the user's box, a named area it lacks), and
+    // whether the user's box took the place of one that is.
+    std::set<epsg_code> addedAreas;
+    bool rowReplaced = false;
+    // The dataset's areas as the last load read them, kept by ForgetAreas for the next load.
+    std::map<epsg_code, area_of_use_degrees> readAreas;
     std::map<epsg_code, unit_of_measure> unitCache;
     std::map<epsg_code, datum_ellipsoid> ellipsoidCache;
     std::map<epsg_code, datum_meridian> primeMeridianCache;

@@ -29,6 +29,7 @@ void EpsgDatabase::Retarget(const std::string& path)
         return;
     Close();
     datasetPath = path;
+    readAreas.clear();
     lastError.clear();
     LoadCaches();
 }

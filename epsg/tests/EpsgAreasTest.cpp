@@ -106,4 +106,37 @@ TEST_F(EpsgAreas, ForgottenAreasAnswerAsAfterOpening)
     ASSERT_TRUE(db.GetAreaOfUseByName("Texas", area));
     EXPECT_EQ(area.authority.code, 1412);
 }
+// The areas a load read are kept for the next run's load, which must find the dataset's areas alone: not the
+// box, nor a named area the dataset lacks, that the run before put among them.
+TEST_F(EpsgAreas, AreasLoadedAgainAreTheDatasetsAlone)
+{
+    db.LoadAreas();
+    ASSERT_TRUE(db.GetAreaOfUseByName("Corsica", area));
+    db.SetUserDefinedArea(-10, 10, 40, 60);
+    for (int run = 0; run < 2; ++run)
+    {
+        db.ForgetAreas();
+        db.LoadAreas();
+        EpsgDatabase fresh{db.DatasetPath()};
+        fresh.LoadAreas();
+        ASSERT_EQ(db.AreaCache().size(), fresh.AreaCache().size());
+        for (const auto& [code, read] : fresh.AreaCache())
+        {
+            ASSERT_TRUE(db.AreaCache().contains(code)) << code;
+            const auto& kept = db.AreaCache().at(code);
+            EXPECT_EQ(kept.name, read.name) << code;
+            EXPECT_EQ(kept.authority.code, read.authority.code) << code;
+            EXPECT_EQ(kept.west.value(), read.west.value()) << code;
+            EXPECT_EQ(kept.east.value(), read.east.value()) << code;
+            EXPECT_EQ(kept.south.value(), read.south.value()) << code;
+            EXPECT_EQ(kept.north.value(), read.north.value()) << code;
+        }
+    }
+    db.ForgetAreas();
+    db.SetUserDefinedArea(-10, 10, 40, 60);
+    db.LoadAreas();
+    EXPECT_EQ(db.AreaCache().at(EpsgDatabase::kUserDefinedAreaCode).south.value(), 40.0);
+    ASSERT_TRUE(db.GetAreaOfUseByName("Texas", area));
+    EXPECT_EQ(area.authority.code, 1412);
+}
 } // namespace
