@@ -2,7 +2,7 @@
 """Holds vek_wkt_convert's grid transformations to the installed PROJ (cs2cs, cct and projinfo, run live) in
 both directions, as a round trip, and outside the grids.
 
-usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT
+usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT [--jobs-program VEK_WKT_CONVERT_JOBS]
 
 - Every pair below is converted both ways on 20 points inside its grid and area of use, and agrees with
   cs2cs to 1e-8 degrees or 1 mm; the tool's answer converted back returns the start. A grid made for one
@@ -18,16 +18,24 @@ usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT
   that transformation's area converts without a word. Where no other transformation stands in (St.
   Lawrence Island to NAD83), PROJ's ballpark does, as in PROJ, naming the grid files to install.
 The systems are written by projinfo and the dataset built from Debian's proj.db by the EPSG tests' builder.
+With --jobs-program each conversion is a job of vek_wkt_convert_jobs, the program's own run inside a process
+that stays, with and without the grid folder by turns; the first ones, and one in a hundred after them, run
+through the program too and must answer alike.
 """
 import os
 import random
 import re
 import subprocess
 import sys
+from collections import namedtuple
 
+from convert_runner import Runner
 from grid_scratch import dataset, empty_grids, environment, rows, scratch
 
 program = sys.argv[1]
+jobs_program = sys.argv[sys.argv.index("--jobs-program") + 1] if "--jobs-program" in sys.argv else ""
+runner = Runner(program, jobs_program, 1, environment)
+Done = namedtuple("Done", "stdout returncode stderr")
 
 
 def crs_kind(code):
@@ -62,9 +70,8 @@ def wkt(code):
 
 def run(options, source, target, points, grids=None):
     text = "".join(f"{x!r} {y!r}\n" for x, y in points)
-    command = [program, "--epsg", dataset, *(["--grids", grids] if grids else []), *options, wkt(source),
-               wkt(target)]
-    return subprocess.run(command, input=text, capture_output=True, text=True, env=environment)
+    arguments = ["--epsg", dataset, *(["--grids", grids] if grids else []), *options, wkt(source), wkt(target)]
+    return Done(*runner.run(arguments, text))
 
 
 def proj(command, points, swap, environment=None):
@@ -257,6 +264,8 @@ for source, target in ((4136, 4269), (4269, 4136)):
     compare(label, rows(converted.stdout), proj(["cs2cs", "-f", "%.12f", f"EPSG:{source}", f"EPSG:{target}"],
                                                 [(-170.0, 63.3)], (True, True), PROJ_WITHOUT_GRIDS), target)
 
+runner.close()
+failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)

@@ -6,6 +6,8 @@
 // line of standard output once the job has ended. The dataset a job names with --epsg is read once, and kept
 // open for the jobs after it, with what their set-ups read from it that no pair of systems changes.
 #include "epsg/EpsgDatabase.h"
+#include "geo2/coordmgr/initialisation/library_initialisation.h"
+#include "geo2/items/models/grid_settings.h"
 #include "tools/convert/WktConvertProgram.h"
 
 #include <cstdio>
@@ -90,9 +92,14 @@ int RunJob(std::vector<std::string>& fields, Datasets& datasets)
 
 int main()
 {
+    // Each job starts from the data folders a process starts with: a run adds its grid folder to them, which
+    // must not stay for the jobs after it that name another one.
+    Vek::geo2::geo2_initialize();
+    const auto folders = Vek::geo2::current_grid_settings().data_roots;
     Datasets datasets;
     for (std::string line; std::getline(std::cin, line);)
     {
+        Vek::geo2::current_grid_settings().data_roots = folders;
         std::vector<std::string> fields = Fields(line);
         const int code = fields.size() < 3 ? 2 : RunJob(fields, datasets);
         std::printf("%d\n", code);
