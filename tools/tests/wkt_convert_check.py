@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks vek_wkt_convert against PROJ (Debian proj-bin 9.1: cct and cs2cs) on the same operations.
 
-usage: wkt_convert_check.py VEK_WKT_CONVERT WKT_FOLDER
+usage: wkt_convert_check.py VEK_WKT_CONVERT WKT_FOLDER [--jobs-program VEK_WKT_CONVERT_JOBS]
 
 Each case converts the same points with our program and with PROJ and fails when a coordinate differs by
 more than a millimetre (1e-8 degrees or 1 mm in metres), longitudes compared round the circle but never
@@ -13,6 +13,10 @@ compares the values only where this PROJ converts the point too.
 Identical systems and the empty system must give back their input unchanged. Coordinates that are not
 numbers or infinite are refused by every case, whatever the systems.
 The cases with EPSG steps run over a dataset built from Debian's proj.db by the EPSG tests' builder.
+With --jobs-program the cases' conversions are jobs of vek_wkt_convert_jobs, the program's own run inside a
+process that stays; the first ones, and one in a hundred after them, run through the program too and must
+answer alike. What the program itself answers on a bad line, a refused point or definition, heights and an
+unknown shift is asked of the program.
 """
 import math
 import os
@@ -21,7 +25,11 @@ import subprocess
 import sys
 import tempfile
 
+from convert_runner import Runner
+
 program, folder = sys.argv[1], sys.argv[2]
+jobs_program = sys.argv[sys.argv.index("--jobs-program") + 1] if "--jobs-program" in sys.argv else ""
+runner = Runner(program, jobs_program, 1)
 
 GRID_POINTS = [(431000.0, 5762000.0), (500000.0, 0.0), (699999.5, 7400000.0), (300000.25, 4000000.75)]
 GEOGRAPHIC_POINTS = [(3.0, 52.0), (-8.5, 40.25), (25.0, 70.0), (0.001, 36.5)]
@@ -72,10 +80,10 @@ def lines(points):
 
 
 def ours_text(source, target, text, options=()):
-    run = subprocess.run([program, *options, source, target], input=text, capture_output=True, text=True)
-    if run.returncode not in (0, 1):
-        sys.exit(f"{program} failed: {run.stderr}")
-    return [row(line) for line in run.stdout.splitlines()]
+    stdout, code, stderr = runner.run([*options, source, target], text)
+    if code not in (0, 1):
+        sys.exit(f"{program} failed: {stderr}")
+    return [row(line) for line in stdout.splitlines()]
 
 
 def row(line):
@@ -400,6 +408,10 @@ for label, source, target, points, expected, tolerance, geographic, *options in 
         print(f"{label}: {NOT_FINITE} gave {refused}")
         failed += 1
     print(f"{label}: {len(points)} points checked")
+runner.close()
+for mismatch in runner.mismatches:
+    print(f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}")
+    failed += 1
 # A line without two numbers, or with a height that is none, answers "Not a point" in its place and fails the
 # run; a blank line holds no point.
 bad_lines = subprocess.run([program, wkt("wgs84"), wkt("wgs84_utm31")], input="abc\n\n3 52\n3 52 x\n",

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Sweeps every projection method of vek_wkt_convert over the whole globe and the whole grid plane.
 
-usage: wkt_convert_projection_sweep.py VEK_WKT_CONVERT
+usage: wkt_convert_projection_sweep.py VEK_WKT_CONVERT [--jobs-program VEK_WKT_CONVERT_JOBS]
 
 For one EPSG projected system of each method (texts written live by PROJ's projinfo), from its own
 geographic system and back, on a grid of points that takes in the poles, the antimeridian, the antipode of
@@ -13,18 +13,24 @@ the projection's origin and grid coordinates far outside any map:
   millimetre (1e-8 degrees).
 Outside the area of use the two may part where a method's series are only meant for the map's own area;
 there ours is held to its own answers only. A failing point is named with its system.
+With --jobs-program each conversion is a job of vek_wkt_convert_jobs, the program's own run inside a process
+that stays; the first ones, and one in a hundred after them, run through the program too and must answer
+alike.
 """
 import math
+import os
 import re
 import subprocess
 import sys
 
 import pyproj
 
-from convert_runner import geographic_part, parsed, points_text
+from convert_runner import Runner, geographic_part, parsed, points_text
 from proj_listed import exact_reverse, listed_reverse
 
 program = sys.argv[1]
+jobs_program = sys.argv[sys.argv.index("--jobs-program") + 1] if "--jobs-program" in sys.argv else ""
+runner = Runner(program, jobs_program, 1)
 
 # (EPSG code, method, whether PROJ converts with the method the system names)
 # Every answer of ours comes back within a millimetre on the grid and a centimetre on the ground, or, where a
@@ -121,12 +127,20 @@ def inside(area, longitude, latitude):
 
 
 def ours(source, target, points):
-    done = run([program, source, target], points_text(points))
-    if done.returncode not in (0, 1):
-        sys.exit(f"{program} failed: {done.stderr}")
-    rows = [parsed(line) for line in done.stdout.splitlines()]
-    assert len(rows) == len(points), done.stdout
+    stdout, code, stderr = runner.run([source, target], points_text(points))
+    if code not in (0, 1):
+        sys.exit(f"{program} failed: {stderr}")
+    rows = [parsed(line) for line in stdout.splitlines()]
+    assert len(rows) == len(points), stdout
     return rows
+
+
+def definition(code, text):
+    """The system's text as @FILE: projinfo writes it on several lines, which no job's line holds."""
+    path = os.path.join(runner.scratch.name, f"{code}.wkt")
+    with open(path, "w") as file:
+        file.write(text)
+    return "@" + path
 
 
 def cs2cs(source, target, points, swap_in, swap_out):
@@ -169,6 +183,7 @@ for code, method, same_method in SYSTEMS:
     geographic = geographic_part(projected)
     base = re.search(r'AUTHORITY\["EPSG","(\d+)"\]\]\s*,\s*PROJECTION', projected)
     proj_geographic, proj_projected = f"EPSG:{base.group(1)}", f"EPSG:{code}"
+    geographic, projected = definition(f"{code}.base", geographic), definition(code, projected)
     swapped = northing_first(code)
     area = area_of_use(code)
     label = f"EPSG:{code} {method}"
@@ -246,7 +261,7 @@ for code, method, same_method in SYSTEMS:
 
 for code, point, expected in GUIDANCE_EXAMPLES:
     projected = projinfo(code, "WKT1_GDAL")
-    got = ours(geographic_part(projected), projected, [point])[0]
+    got = ours(definition(f"{code}.base", geographic_part(projected)), definition(code, projected), [point])[0]
     if got is None or grid_gap(got, expected) > 0.01:
         failures.append(f"EPSG:{code}: {point} gave {got}; the guidance note gives {expected}")
 
@@ -254,6 +269,7 @@ for code, points in ONE_ANSWER:
     projected = projinfo(code, "WKT1_GDAL")
     geographic = geographic_part(projected)
     base = re.search(r'AUTHORITY\["EPSG","(\d+)"\]\]\s*,\s*PROJECTION', projected).group(1)
+    geographic, projected = definition(f"{code}.base", geographic), definition(code, projected)
     grid = ours(geographic, projected, points)
     reference = cs2cs(f"EPSG:{base}", f"EPSG:{code}", points, True, northing_first(code))
     back = ours(projected, geographic, [g for g in grid if g is not None])
@@ -266,6 +282,8 @@ for code, points in ONE_ANSWER:
         if again is None or ground_gap(again, point) > METRE_TOLERANCE:
             failures.append(f"EPSG:{code}: grid {got} of {point} gave {again}")
 
+runner.close()
+failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]
 print(f"{len(SYSTEMS)} systems, {checked} points, {with_proj} compared with PROJ")
 for failure in failures:
     print(failure)
