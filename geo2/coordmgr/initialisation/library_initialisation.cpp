@@ -134,12 +134,13 @@ void geo2_initializer::release()
 
 void geo2_initialize()
 {
-    const data_folders folders = default_data_folders();
     auto& initializer = library_initializer();
     if (!initializer)
         initializer = std::make_unique<geo2_initializer>();
+    // Asked again, it looks for no folder: a process that runs many conversions asks it for each.
     if (initializer->initialised)
         return;
+    const data_folders folders = default_data_folders();
     const bool has_settings_file = initializer->init_settings(folders);
     settings::load();
     if (has_settings_file)
