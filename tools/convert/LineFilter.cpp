@@ -1,5 +1,6 @@
 #include "tools/convert/LineFilter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -14,10 +15,7 @@ constexpr size_t kBlock = 64 * 1024;
 constexpr size_t kLongestFixed = 320;
 } // namespace
 
-LineFilter::LineFilter(int input, int output) : m_input(input), m_output(output)
-{
-    m_out.resize(2 * kBlock);
-}
+LineFilter::LineFilter(int input, int output) : m_input(input), m_output(output) {}
 
 bool LineFilter::NextLine(std::string_view& line)
 {
@@ -61,12 +59,14 @@ bool LineFilter::NextLine(std::string_view& line)
 
 void LineFilter::Reserve(size_t room)
 {
-    if (m_out.size() - m_outUsed < room)
-    {
+    if (m_out.size() - m_outUsed >= room)
+        return;
+    // The answers are sent two blocks at the most at a time; the buffer grows to that as they come, so that
+    // a run of a few points does not pay for the whole of it (the EPSG sweeps run thousands in one process).
+    if (m_outUsed + room > 2 * kBlock)
         Flush();
-        if (m_out.size() - m_outUsed < room)
-            m_out.resize(m_outUsed + room);
-    }
+    if (m_out.size() - m_outUsed < room)
+        m_out.resize(std::max(m_outUsed + room, std::min(2 * m_out.size() + kLongestFixed, 2 * kBlock)));
 }
 
 void LineFilter::Write(std::string_view text)
