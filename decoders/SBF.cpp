@@ -4,10 +4,12 @@
 #include "core/log/VLog.h"
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/KeptCapacity.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -211,7 +213,10 @@ void CSBFDecoder::Reset(bool clearBuffer)
     VLog::Log(VLog::Info, "%s", "CSBFDecoder::Reset");
     StartFramerOver();
     if (clearBuffer)
+    {
         CBaseDecoder::Reset();
+        m_starts.Clear();
+    }
 }
 
 int CSBFDecoder::HeaderLength() const
@@ -287,24 +292,87 @@ std::vector<std::string> CSBFDecoder::GetDecodeNotes() const
 
 namespace
 {
-// Where the first block whose CRC holds starts in held after its first byte; held's size when none does.
-size_t WholeBlockAfterFirstByte(std::span<const uint8_t> held)
+bool EarliestEnd(const Vek::decoders::sbf::HeldStarts::Unfinished& a,
+                 const Vek::decoders::sbf::HeldStarts::Unfinished& b)
 {
-    for (ptrdiff_t at = Vek::framing::FindBytes(held, kSync, 1); at >= 0;
-         at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(at) + 1))
-    {
-        const std::span<const uint8_t> block = held.subspan(static_cast<size_t>(at));
-        if (block.size() < CSBFDecoder::kHeaderLength)
-            break;
-        const int length = Read(block).U16(6);
-        if (length >= CSBFDecoder::kMinBlockLength && length <= CSBFDecoder::kMaxBlockLength &&
-            block.size() >= static_cast<size_t>(length) &&
-            CSBFDecoder::CheckCrc(block.first(static_cast<size_t>(length))))
-            return static_cast<size_t>(at);
-    }
-    return held.size();
+    return a.end > b.end;
 }
 } // namespace
+
+void Vek::decoders::sbf::HeldStarts::Clear()
+{
+    readTo = 0;
+    Vek::framing::ClearKeepingBound(unfinished);
+    Vek::framing::ClearKeepingBound(whole);
+}
+
+bool CSBFDecoder::CrcHolds(std::span<const uint8_t> block)
+{
+    ++m_crcsComputed;
+    return CheckCrc(block);
+}
+
+size_t CSBFDecoder::WholeBlockBehindFront(std::span<const uint8_t> held)
+{
+    // Each sync behind the front is read once and the block it announces tested once, when whole: a block
+    // trickled a byte a datagram would otherwise have the bytes behind its header searched, and every chance
+    // block among them tested, again for each datagram.
+    using Unfinished = Vek::decoders::sbf::HeldStarts::Unfinished;
+    const uint64_t end = m_buffer.AppendedTotal();
+    const uint64_t front = end - held.size();
+    std::vector<Unfinished>& unfinished = m_starts.unfinished;
+    std::vector<uint64_t>& whole = m_starts.whole;
+    auto found = [&](uint64_t start)
+    {
+        whole.push_back(start);
+        std::push_heap(whole.begin(), whole.end(), std::greater<>());
+    };
+    while (!unfinished.empty() && unfinished.front().end <= end)
+    {
+        const Unfinished u = unfinished.front();
+        std::pop_heap(unfinished.begin(), unfinished.end(), EarliestEnd);
+        unfinished.pop_back();
+        if (u.start > front && CrcHolds(held.subspan(static_cast<size_t>(u.start - front),
+                                                     static_cast<size_t>(u.end - u.start))))
+            found(u.start);
+    }
+    while (!whole.empty() && whole.front() <= front)
+    {
+        std::pop_heap(whole.begin(), whole.end(), std::greater<>());
+        whole.pop_back();
+    }
+    if (!whole.empty())
+        return static_cast<size_t>(whole.front() - front);
+    const uint64_t from = std::max(m_starts.readTo, front + 1);
+    for (ptrdiff_t at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(from - front)); at >= 0;
+         at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(at) + 1))
+    {
+        const uint64_t start = front + static_cast<uint64_t>(at);
+        const std::span<const uint8_t> block = held.subspan(static_cast<size_t>(at));
+        if (block.size() < kHeaderLength)
+        {
+            m_starts.readTo = start;
+            return held.size();
+        }
+        const int length = Read(block).U16(6);
+        if (length < kMinBlockLength || length > kMaxBlockLength)
+            continue;
+        if (block.size() < static_cast<size_t>(length))
+        {
+            unfinished.push_back({start + static_cast<uint64_t>(length), start});
+            std::push_heap(unfinished.begin(), unfinished.end(), EarliestEnd);
+        }
+        else if (CrcHolds(block.first(static_cast<size_t>(length))))
+        {
+            m_starts.readTo = start + 1;
+            found(start);
+            return static_cast<size_t>(at);
+        }
+    }
+    // A sync may yet start at the last byte.
+    m_starts.readTo = std::max(from, end - 1);
+    return held.size();
+}
 
 CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
 {
@@ -337,7 +405,7 @@ CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
             // other bytes, or a block cut short: waiting for that length would hold the blocks behind it
             // unread, and lose them when the stream ends. Without the CRC test nothing tells a block from a
             // chance header among its bytes, and the length is waited for.
-            const size_t whole = m_bValidateChecksum ? WholeBlockAfterFirstByte(held) : held.size();
+            const size_t whole = m_bValidateChecksum ? WholeBlockBehindFront(held) : held.size();
             if (whole == held.size())
                 return BlockResult::NeedMore;
             m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, whole);
@@ -347,7 +415,7 @@ CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
         const int number = BlockNumberOf(block);
         // A sync pair inside a block's bytes starts no block: a block is framed by its length and CRC, and
         // without the CRC test by a known number too.
-        const bool framed = m_bValidateChecksum ? CheckCrc(block) : IsKnownBlock(number);
+        const bool framed = m_bValidateChecksum ? CrcHolds(block) : IsKnownBlock(number);
         if (!framed)
         {
             // Without the CRC test, a header of no known block is a chance sync pair among other bytes.

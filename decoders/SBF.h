@@ -22,6 +22,30 @@
 #include <string>
 #include <vector>
 
+namespace Vek::decoders::sbf
+{
+// What the framing learned of the bytes behind a block that waits for more, by their position in the stream,
+// which bytes leaving the front do not move: how far the syncs behind the front were read, the blocks those
+// announce that are not yet whole, and the whole ones whose CRC matched.
+struct HeldStarts
+{
+    struct Unfinished
+    {
+        uint64_t end;
+        uint64_t start;
+    };
+
+    // Every sync starting before this position was read.
+    uint64_t readTo = 0;
+    // Heaps: the earliest end, and the earliest start, on top.
+    std::vector<Unfinished> unfinished;
+    std::vector<uint64_t> whole;
+
+    // Forgets all, and gives back large stores.
+    void Clear();
+};
+} // namespace Vek::decoders::sbf
+
 class CSBFDecoder final : public CPatternDecoder,
                           public Vek::obs::NavReadsOf<CSBFDecoder>,
                           public Vek::obs::PosReadsOf<CSBFDecoder>,
@@ -193,6 +217,8 @@ public:
     int m_nPositionsHeldBack = 0;
     // Whole blocks of numbers the decoder does not read, by number.
     std::map<int, int> m_blocksPassedOver;
+    // The CRCs computed, of every block and chance header tested.
+    uint64_t CrcsComputed() const { return m_crcsComputed; }
 
 private:
     // The Length field of the header copy.
@@ -211,4 +237,10 @@ private:
     double SemiAxis(int k) const;
     void TakeLeapSeconds(int number, bool decoded);
     void StartFramerOver();
+    // Where the first block whose CRC holds starts in held after its first byte; held's size when none does.
+    size_t WholeBlockBehindFront(std::span<const uint8_t> held);
+    bool CrcHolds(std::span<const uint8_t> block);
+
+    Vek::decoders::sbf::HeldStarts m_starts;
+    uint64_t m_crcsComputed = 0;
 };

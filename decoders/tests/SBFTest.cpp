@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -200,6 +201,45 @@ TEST(Sbf, BlocksAreFramedByTheirLengthAndCrc)
     EXPECT_EQ(FeedDatagrams(*unchecked, {Join({EncodeSbf(5914, SbfData(24), true), time})}).handOvers, 2);
     auto uncheckedForeign = MakeDecoder(false);
     EXPECT_EQ(FeedDatagrams(*uncheckedForeign, {Join({time, foreign})}).handOvers, 1);
+}
+
+// A block trickled a byte a datagram behind chance headers: each sync pair is tested at most once behind the
+// front and once as the front, however many datagrams the bytes take, and the blocks behind come out.
+TEST(Sbf, ChanceHeadersBehindAWaitingBlockAreTestedOnce)
+{
+    const Bytes time = SbfReceiverTime(SbfEpoch{});
+    const Bytes longHeader{0x24, 0x40, 0, 0, 0x1A, 0x17, 0x00, 0x10};
+    const Bytes chanceHeader{0x24, 0x40, 0, 0, 0x1A, 0x17, 0x40, 0x00};
+    struct Row
+    {
+        const char* label;
+        Bytes stream;
+        size_t datagramLength;
+    };
+    Bytes chance;
+    for (int i = 0; i < 600; ++i)
+        chance.insert(chance.end(), chanceHeader.begin(), chanceHeader.end());
+    const Row rows[] = {
+        {"a byte a datagram", Join({longHeader, chance, time, time}), 1},
+        {"seven bytes a datagram", Join({longHeader, chance, time, time}), 7},
+        {"a whole block's length a datagram", Join({longHeader, chance, chance, time, time}), 64},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        uint64_t syncPairs = 0;
+        for (size_t i = 0; i + 1 < row.stream.size(); ++i)
+            syncPairs += row.stream[i] == 0x24 && row.stream[i + 1] == 0x40 ? 1 : 0;
+        std::vector<Bytes> datagrams;
+        for (size_t at = 0; at < row.stream.size(); at += row.datagramLength)
+            datagrams.emplace_back(row.stream.begin() + static_cast<std::ptrdiff_t>(at),
+                                   row.stream.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                            row.stream.size(), at + row.datagramLength)));
+        auto decoder = MakeDecoder();
+        EXPECT_EQ(FeedDatagrams(*decoder, datagrams).handOvers, 2);
+        EXPECT_EQ(decoder->m_buffer.GetSize(), 0);
+        EXPECT_LE(static_cast<CSBFDecoder&>(*decoder).CrcsComputed(), 2 * syncPairs);
+    }
 }
 
 TEST(Sbf, SensorTimeTakesTheLeapSecondsOffTheGpsTime)
