@@ -34,12 +34,19 @@ void DecoderBuffer::StampArrival(const SYSTEMTIME& time)
     // An arrival that brought no byte is replaced.
     if (!m_arrivals.empty() && m_arrivals.back().from == m_appended)
         m_arrivals.pop_back();
-    // Of the arrivals that began at or before the first byte held, only the latest still holds bytes.
+    // Of the arrivals that began at or before the first byte held, only the latest still holds bytes. Those
+    // before it are given back once they outnumber the rest: a front that leaves one behind with each
+    // datagram of a long message would otherwise move all those held for every datagram.
     const uint64_t front = m_appended - static_cast<uint64_t>(GetSize());
-    size_t gone = 0;
-    while (gone + 1 < m_arrivals.size() && m_arrivals[gone + 1].from <= front)
-        ++gone;
-    m_arrivals.erase(m_arrivals.begin(), m_arrivals.begin() + static_cast<ptrdiff_t>(gone));
+    const auto after =
+        std::upper_bound(m_arrivals.begin(), m_arrivals.end(), front,
+                         [](uint64_t at, const Arrival& arrival) { return at < arrival.from; });
+    const size_t gone = after == m_arrivals.begin() ? 0 : static_cast<size_t>(after - m_arrivals.begin()) - 1;
+    if (gone > 0 && 2 * gone >= m_arrivals.size())
+    {
+        m_arrivalsMoved += m_arrivals.size() - gone;
+        m_arrivals.erase(m_arrivals.begin(), m_arrivals.begin() + static_cast<ptrdiff_t>(gone));
+    }
     m_arrivals.push_back({m_appended, time});
     RefreshFrontTime();
 }

@@ -62,6 +62,8 @@ public:
     uint64_t AppendedTotal() const { return m_appended; }
     // The arrivals compared with the front since construction, each time the front's arrival was sought.
     uint64_t ArrivalsCompared() const { return m_arrivalsCompared; }
+    // The arrivals moved towards the front since construction, as those before them were given back.
+    uint64_t ArrivalsMoved() const { return m_arrivalsMoved; }
 
 private:
     struct Arrival
@@ -77,10 +79,12 @@ private:
     RejectionCounts m_rejections;
     void RefreshFrontTime();
 
-    // Oldest first; only those of the bytes still held, and the latest.
+    // Oldest first: those of the bytes still held, and the latest; before them, until they outnumber the
+    // rest, some whose bytes left.
     std::vector<Arrival> m_arrivals;
     SYSTEMTIME m_frontTime{};
     mutable uint64_t m_arrivalsCompared = 0;
+    uint64_t m_arrivalsMoved = 0;
 };
 
 // The first start position at or after from where pattern occurs in bytes; -1 when none. An empty

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <tuple>
 
 namespace
 {
@@ -254,6 +255,40 @@ TEST(DecoderBuffer, AMessageArrivingAByteADatagramFindsTheTimeOfItsFirstByteInFe
     // Two searches a datagram, its stamp's and the check's, of about the logarithm of the arrivals held
     // each: a walk back over them all costs millions.
     EXPECT_LE(buffer.ArrivalsCompared(), 2u * 16u * kDatagrams);
+}
+
+// A long message whose front moves a byte a datagram (a false start passed over with each new byte) holds
+// as many arrivals as bytes: the one left behind each time must not move all the others.
+TEST(DecoderBuffer, AFrontMovingAByteADatagramKeepsItsTimesWithoutMovingEveryArrivalEachTime)
+{
+    const auto time = [](int k)
+    {
+        SYSTEMTIME t{};
+        t.wMinute = static_cast<WORD>(k / 60000);
+        t.wSecond = static_cast<WORD>(k / 1000 % 60);
+        t.wMilliseconds = static_cast<WORD>(k % 1000);
+        return t;
+    };
+    constexpr int kHeld = 2000;
+    constexpr int kDatagrams = 20000;
+    Vek::framing::DecoderBuffer buffer;
+    const BYTE byte = 0x01;
+    for (int k = 0; k < kDatagrams; ++k)
+    {
+        buffer.StampArrival(time(k));
+        buffer.Append(&byte, 1);
+        if (buffer.GetSize() > kHeld)
+            buffer.RemoveLeading(1);
+        const int front = k + 1 - buffer.GetSize();
+        const SYSTEMTIME* arrival = buffer.FrontArrival();
+        ASSERT_NE(arrival, nullptr);
+        ASSERT_EQ(std::make_tuple(arrival->wMinute, arrival->wSecond, arrival->wMilliseconds),
+                  std::make_tuple(time(front).wMinute, time(front).wSecond, time(front).wMilliseconds))
+            << k;
+        ASSERT_EQ(buffer.ArrivalStartsAt(1), buffer.GetSize() > 1) << k;
+    }
+    // Each arrival moved a few times at most: moving all held for each datagram makes 36 million.
+    EXPECT_LE(buffer.ArrivalsMoved(), 4u * kDatagrams);
 }
 
 TEST(EndianReader, ValuesOfBothByteOrders)
