@@ -37,6 +37,9 @@ CREATE TABLE epsg_coordoperation (coord_op_code INTEGER PRIMARY KEY, coord_op_na
   coord_op_type TEXT, source_crs_code INTEGER, target_crs_code INTEGER, coord_op_method_code INTEGER,
   coord_op_accuracy REAL, area_of_use_code INTEGER, coord_tfm_version TEXT, remarks TEXT,
   deprecated INTEGER);
+-- The transformations between two systems are searched by their target: the rows of one target come in
+-- the order of their codes, as a scan of the whole table gives them.
+CREATE INDEX epsg_coordoperation_target ON epsg_coordoperation (target_crs_code);
 CREATE TABLE epsg_coordoperationpath (concat_operation_code INTEGER, single_operation_code INTEGER,
   op_path_step INTEGER);
 CREATE TABLE epsg_coordoperationmethod (coord_op_method_code INTEGER PRIMARY KEY,
