@@ -222,22 +222,28 @@ bool TransformationChoice::GridsInstalled(const Vek::geo2::EpsgDatabase::Transfo
 }
 
 const std::map<int64_t, std::vector<TransformationChoice::Leg>>&
-TransformationChoice::LegsOf(int64_t code, bool byDatum, bool timeSpecific)
+TransformationChoice::LegsOf(int64_t code, bool byDatum, bool timeSpecific, bool withMissing)
 {
-    const std::tuple key{code, byDatum, timeSpecific};
+    const std::tuple key{code, byDatum, timeSpecific, withMissing};
     auto found = readings->legs.find(key);
     if (found == readings->legs.end())
-        found = readings->legs.emplace(key, ReadLegsOf(code, byDatum, timeSpecific)).first;
+        found = readings->legs.emplace(key, ReadLegsOf(code, byDatum, timeSpecific, withMissing)).first;
     return found->second;
 }
 
 std::map<int64_t, std::vector<TransformationChoice::Leg>>
-TransformationChoice::ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific)
+TransformationChoice::ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific, bool withMissing)
 {
+    const auto lacking = [this, withMissing](const Vek::geo2::EpsgDatabase::TransformationRow& row)
+    {
+        return withMissing && ThroughGrids(row.methodCode) && !dataset->IsDeprecatedOperation(row.code) &&
+               MissingGrids(row.code).code != 0;
+    };
     const auto systemOf = [this](int64_t datum) { return dataset->FindGeographic2dCrsCodeOfDatum(datum); };
     const int64_t datum = dataset->GetDatumCode(code);
     std::map<int64_t, std::vector<Leg>> legs;
     std::set<int64_t> codes;
+    std::set<int64_t> lackingCodes;
     for (const auto& [row, from, to] : dataset->TransformationsOfDatum(datum))
     {
         // At the end, the system's own transformations or its datum's geocentric ones: another geographic
@@ -245,13 +251,18 @@ TransformationChoice::ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific)
         const bool away = from == datum;
         const bool atOneEpoch = timeSpecific && kTimeSpecificMethods.contains(row.methodCode);
         const bool geocentric = kGeocentricMethods.contains(row.methodCode) || atOneEpoch;
-        if (from == to || (!geocentric && (away ? row.sourceCode : row.targetCode) != code) ||
-            !(RunsWithoutGrids(row.methodCode) || row.methodCode == kLongitudeRotation ||
-              GridsInstalled(row) || atOneEpoch))
+        if (from == to || (!geocentric && (away ? row.sourceCode : row.targetCode) != code))
+            continue;
+        const bool runs = RunsWithoutGrids(row.methodCode) || row.methodCode == kLongitudeRotation ||
+                          GridsInstalled(row) || atOneEpoch;
+        if (!runs && !lacking(row))
             continue;
         legs[byDatum ? (away ? to : from) : (away ? row.targetCode : row.sourceCode)].push_back(
-            {row, away, {}, {}, {}});
-        codes.insert(row.code);
+            {row, away, {}, {}, {}, runs ? std::vector<std::string>{} : MissingGrids(row.code).missing});
+        // Only a leg that runs displaces one that runs and that it replaces: PROJ passes over one whose grid
+        // is missing. Of two whose grids are missing, PROJ ranks the newer alone (OSGB36 to WGS 84 through
+        // OSTN15, not through OSTN02).
+        (runs ? codes : lackingCodes).insert(row.code);
     }
     if (code == systemOf(datum))
         for (const auto& relative : dataset->EnsembleRelatives(datum))
@@ -265,7 +276,7 @@ TransformationChoice::ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific)
             row.accuracy = relative.accuracy;
             row.accuracyStated = true;
             legs[byDatum ? relative.datumCode : systemOf(relative.datumCode)].push_back(
-                {row, !relative.isEnsemble, {}, {}, {}});
+                {row, !relative.isEnsemble, {}, {}, {}, {}});
         }
     // EPSG's concatenated operations of the system are legs too, as PROJ meets them among its own
     // operations (Lao 1993 through Lao 1997 to WGS 84, Segara (Jakarta) through Segara), where every step
@@ -278,10 +289,15 @@ TransformationChoice::ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific)
             std::vector<Vek::geo2::EpsgDatabase::TransformationRow> stepRows(leg.steps.size());
             bool usable = !leg.steps.empty() && leg.row.sourceCode != leg.row.targetCode;
             for (size_t i = 0; i < leg.steps.size() && usable; ++i)
+            {
                 usable = dataset->QueryTransformationRow(std::abs(leg.steps[i]), stepRows[i]) &&
                          (RunsWithoutGrids(stepRows[i].methodCode) || GridsInstalled(stepRows[i]) ||
-                          stepRows[i].methodCode == kLongitudeRotation);
-            if (!usable)
+                          stepRows[i].methodCode == kLongitudeRotation || lacking(stepRows[i]));
+                if (usable && lacking(stepRows[i]))
+                    for (const std::string& file : MissingGrids(stepRows[i].code).missing)
+                        leg.missing.push_back(file);
+            }
+            if (!usable || (!leg.missing.empty() && dataset->IsDeprecatedOperation(concatenated)))
                 continue;
             leg.row.code = concatenated;
             if (!leg.row.accuracyStated)
@@ -300,11 +316,14 @@ TransformationChoice::ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific)
         }
     for (auto& [other, rows] : legs)
         std::erase_if(rows,
-                      [this, &codes](const Leg& leg)
+                      [this, &codes, &lackingCodes](const Leg& leg)
                       {
                           const std::vector<int64_t> replacements = dataset->ReplacementsOf(leg.row.code);
                           return std::any_of(replacements.begin(), replacements.end(),
-                                             [&codes](int64_t code) { return codes.contains(code); });
+                                             [&](int64_t code) {
+                                                 return codes.contains(code) ||
+                                                        (!leg.missing.empty() && lackingCodes.contains(code));
+                                             });
                       });
     return legs;
 }
@@ -348,6 +367,10 @@ void TransformationChoice::AddRoute(const std::vector<std::pair<const Leg*, bool
                               std::string(backwards ? "Inverse of " : "") + names[k];
         }
         rows.push_back(leg->row);
+        for (const std::string& file : leg->missing)
+            if (std::find(candidate.missing.begin(), candidate.missing.end(), file) ==
+                candidate.missing.end())
+                candidate.missing.push_back(file);
     }
     candidate.stepCount = candidate.steps.size();
     candidate.shiftingSteps = PipelineShifts(*dataset, candidate.steps);
@@ -362,13 +385,13 @@ void TransformationChoice::AddRoute(const std::vector<std::pair<const Leg*, bool
             candidate.offshore = Offshore(route[i].first->row.areaCode);
             break;
         }
-    candidates.push_back(std::move(candidate));
+    (candidate.missing.empty() ? candidates : passedOver).push_back(std::move(candidate));
 }
 
 void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum)
 {
-    const auto& fromSource = LegsOf(sourceCode, byDatum, false);
-    const auto& toTarget = LegsOf(targetCode, byDatum, false);
+    const auto& fromSource = LegsOf(sourceCode, byDatum, false, true);
+    const auto& toTarget = LegsOf(targetCode, byDatum, false, true);
     const int64_t sourceKey = byDatum ? dataset->GetDatumCode(sourceCode) : sourceCode;
     const int64_t targetKey = byDatum ? dataset->GetDatumCode(targetCode) : targetCode;
     // PROJ goes only through a datum published no earlier than the older of the two, where both have a
@@ -411,6 +434,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     source = &from;
     target = &to;
     candidates.clear();
+    passedOver.clear();
     between.clear();
     ownOutside.clear();
     timeSpecific.clear();
@@ -582,6 +606,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     // The area PROJ works in is the smaller of the two, so this also leaves out a projected source's envelope
     // of a far state's area, which would hold points it never serves.
     std::erase_if(candidates, [&meetsBoth](const Candidate& candidate) { return !meetsBoth(candidate); });
+    std::erase_if(passedOver, [&meetsBoth](const Candidate& candidate) { return !meetsBoth(candidate); });
     Rank(interest);
     if (candidates.empty() && own.empty())
         timeSpecific = FindTimeSpecific(sourceCode, targetCode, systemAreas, interest);
@@ -599,17 +624,18 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
         toSource = std::make_unique<WktTransformer>(&epsg, nullptr, sourceGeographic.get(), &from, 0);
         if (!sourceGeographic->IsValid() || !toGeographic->IsValid() || !toSource->IsValid())
             return false;
-        for (Candidate& candidate : candidates)
-        {
-            const Vek::geo2::AreaBox& box = candidate.box;
-            if (box.west <= -180.0 && box.east >= 180.0 && box.south <= -90.0 && box.north >= 90.0)
-                continue;
-            if (box.east <= 180.0)
-                candidate.envelopes = {EnvelopeOf(box)};
-            else
-                candidate.envelopes = {EnvelopeOf({box.west, box.south, 180.0, box.north}),
-                                       EnvelopeOf({-180.0, box.south, box.east - 360.0, box.north})};
-        }
+        for (std::vector<Candidate>* ranked : {&candidates, &passedOver})
+            for (Candidate& candidate : *ranked)
+            {
+                const Vek::geo2::AreaBox& box = candidate.box;
+                if (box.west <= -180.0 && box.east >= 180.0 && box.south <= -90.0 && box.north >= 90.0)
+                    continue;
+                if (box.east <= 180.0)
+                    candidate.envelopes = {EnvelopeOf(box)};
+                else
+                    candidate.envelopes = {EnvelopeOf({box.west, box.south, 180.0, box.north}),
+                                           EnvelopeOf({-180.0, box.south, box.east - 360.0, box.north})};
+            }
     }
     if (to.IsProjected())
     {
@@ -908,6 +934,16 @@ int TransformationChoice::Choose(const Place& place, bool withMissing, bool with
     return best;
 }
 
+TransformationChoice::Candidate* TransformationChoice::PassedOver(const Place& place, const Candidate& taken)
+{
+    Candidate* best = nullptr;
+    for (Candidate& route : passedOver)
+        if (route.accuracy >= 0.0 && (taken.accuracy < 0.0 || route.accuracy < taken.accuracy) &&
+            (!best || route.accuracy < best->accuracy) && Holds(route, place))
+            best = &route;
+    return best;
+}
+
 bool TransformationChoice::SetUpLegs(Candidate& candidate)
 {
     // A step of nothing between a datum ensemble and its member leaves the point as it is.
@@ -1064,7 +1100,7 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     Candidate* lacking = first >= 0 && !candidates[static_cast<size_t>(first)].missing.empty()
                              ? &candidates[static_cast<size_t>(first)]
                              : nullptr;
-    const bool newlyLacking = lacking && !lacking->told;
+    bool newlyLacking = lacking && !lacking->told;
     if (newlyLacking)
     {
         lacking->told = true;
@@ -1092,6 +1128,20 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
         status = exactBallpark->Convert(x, y, height);
         return true;
     }
+    // A route PROJ would have taken at the point, more accurate than the one taken, may be passed over for a
+    // missing grid as well: the file to install is named all the same.
+    if (!lacking && chosen)
+        if (Candidate* better = PassedOver(place, *chosen))
+        {
+            lacking = better;
+            newlyLacking = !better->told;
+            if (newlyLacking)
+            {
+                better->told = true;
+                notice += (notice.empty() ? "" : "\n") + Named(*better) + " needs " +
+                          MissingGridsText(better->missing);
+            }
+        }
     if (lacking && chosen && (newlyLacking || !chosen->told))
     {
         chosen->told = true;

@@ -37,6 +37,8 @@ class TransformationChoice
         std::vector<std::string> stepNames;
         // The systems a concatenated operation reaches between its steps.
         std::vector<int64_t> passes;
+        // The grid files of the leg that no data folder holds: it is never run, only ranked.
+        std::vector<std::string> missing;
     };
 
 public:
@@ -54,7 +56,7 @@ public:
         struct Readings
         {
             std::map<int64_t, GridTransformation> missingGrids;
-            std::map<std::tuple<int64_t, bool, bool>, std::map<int64_t, std::vector<Leg>>> legs;
+            std::map<std::tuple<int64_t, bool, bool, bool>, std::map<int64_t, std::vector<Leg>>> legs;
         };
         // By the data folders in order and the dataset's name style.
         std::map<std::pair<std::vector<std::string>, int32_t>, Readings> readings;
@@ -158,19 +160,25 @@ private:
     void AddCandidate(Candidate candidate, int64_t areaCode);
     // Whether the area holds waters alone, which PROJ never lets displace a transformation found before.
     bool Offshore(int64_t areaCode) const;
-    const std::map<int64_t, std::vector<Leg>>& LegsOf(int64_t code, bool byDatum, bool timeSpecific);
-    std::map<int64_t, std::vector<Leg>> ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific);
+    // With withMissing, the legs through grid files that are missing here are among them too.
+    const std::map<int64_t, std::vector<Leg>>& LegsOf(int64_t code, bool byDatum, bool timeSpecific,
+                                                      bool withMissing = false);
+    std::map<int64_t, std::vector<Leg>> ReadLegsOf(int64_t code, bool byDatum, bool timeSpecific,
+                                                   bool withMissing);
     // The grid files of the transformation of the code that no data folder holds (MissingGridsOf).
     const GridTransformation& MissingGrids(int64_t code);
     // Whether the transformation has grid files and every one is installed under some name.
     bool GridsInstalled(const Vek::geo2::EpsgDatabase::TransformationRow& row);
-    // A route of the legs, each run forward or backwards, over the overlap of their areas; none where they
-    // do not overlap.
+    // A route of the legs, each run forward or backwards, over the overlap of their areas, into the
+    // candidates, or into those passed over where a leg's grid is missing; none where they do not overlap.
     void AddRoute(const std::vector<std::pair<const Leg*, bool>>& route);
     // Where the dataset has no operation between the two systems, the routes through a third system (or,
     // by datum, a third datum) that both have transformations with, as PROJ chains them: each pair of them
-    // over the overlap of their areas.
+    // over the overlap of their areas. Those with a leg whose grid is missing are passed over.
     void AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum);
+    // The most accurate route passed over for a missing grid whose area holds the point, of an accuracy
+    // better than the one of the candidate taken; null where there is none.
+    Candidate* PassedOver(const Place& place, const Candidate& taken);
     // The way between the two datums that holds at one epoch alone, over an area that meets the systems'.
     std::string FindTimeSpecific(int64_t sourceCode, int64_t targetCode,
                                  const std::vector<Vek::geo2::AreaBox>& systemAreas,
@@ -209,6 +217,10 @@ private:
     std::unique_ptr<WktCrs> targetGeographic;
     std::unique_ptr<WktTransformer> fromGeographic;
     std::vector<Candidate> candidates;
+    // Routes through a third system that PROJ would rank with the others, had their grid files been
+    // installed: never run, but where one would have served a point better than the candidate taken, the
+    // user is told which file to install.
+    std::vector<Candidate> passedOver;
     std::set<int64_t> between;
     std::vector<std::string> ownOutside;
     std::string timeSpecific;

@@ -325,11 +325,10 @@ def holds(area, longitude, latitude):
         area.west <= longitude + turn <= east for turn in (0.0, 360.0))
 
 
-def missing_grids(source, target, places, ways, before_others=True):
+def missing_grids(source, target, places, ways):
     """A place (degrees from Greenwich) whether PROJ would have taken an operation there whose grid file is
-    not installed: one whose area holds it where PROJ took its ballpark, and with before_others one of a
-    stated accuracy better than the one PROJ took (PROJ takes the most accurate operation whose area holds a
-    point)."""
+    not installed: one whose area holds it where PROJ took its ballpark, and one of a stated accuracy better
+    than the one PROJ took (PROJ takes the most accurate operation whose area holds a point)."""
     with warnings.catch_warnings():
         # The group warns that its best operation is not available: that is what is asked here.
         warnings.simplefilter("ignore")
@@ -348,7 +347,7 @@ def missing_grids(source, target, places, ways, before_others=True):
                 if operation.area_of_use is not None and holds(operation.area_of_use, *place)
                 and any(not grid.available for grid in operation.grids)]
         lacking.append(bool(held) if accuracy is None else
-                       before_others and any(a >= 0.0 and (accuracy < 0.0 or a < accuracy) for a in held))
+                       any(a >= 0.0 and (accuracy < 0.0 or a < accuracy) for a in held))
     return lacking
 
 
@@ -507,9 +506,7 @@ for source, target, point, said, refused in CASES:
                      if listed_reverse(source_crs) else proj_ways(source_crs, target_crs, [point]))
     expected = answers[0]
     place = proj(source_crs, wgs84, [point])[0]
-    # A case's route through a third system may pass over a transformation whose grid is missing without
-    # naming it (ETRF89 to ED50 in Spain, OSGB36 to NTF): only the ballpark's missing grid is asked for here.
-    missing = missing_grids(source_crs, target_crs, [place], ways, False) if place else [False]
+    missing = missing_grids(source_crs, target_crs, [place], ways) if place else [False]
     got, status, stderr = ours(write_text(source, source_crs), write_text(target, target_crs), [point])
     unit = 1.0 if target_crs.is_projected else target_crs.axis_info[0].unit_conversion_factor * 180.0 / math.pi
     label = f"EPSG:{source} to EPSG:{target} at {point}"
