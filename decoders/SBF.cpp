@@ -4,12 +4,10 @@
 #include "core/log/VLog.h"
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
-#include "driverfw/framing/KeptCapacity.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -290,22 +288,6 @@ std::vector<std::string> CSBFDecoder::GetDecodeNotes() const
     return notes;
 }
 
-namespace
-{
-bool EarliestEnd(const Vek::decoders::sbf::HeldStarts::Unfinished& a,
-                 const Vek::decoders::sbf::HeldStarts::Unfinished& b)
-{
-    return a.end > b.end;
-}
-} // namespace
-
-void Vek::decoders::sbf::HeldStarts::Clear()
-{
-    readTo = 0;
-    Vek::framing::ClearKeepingBound(unfinished);
-    Vek::framing::ClearKeepingBound(whole);
-}
-
 bool CSBFDecoder::CrcHolds(std::span<const uint8_t> block)
 {
     ++m_crcsComputed;
@@ -314,64 +296,17 @@ bool CSBFDecoder::CrcHolds(std::span<const uint8_t> block)
 
 size_t CSBFDecoder::WholeBlockBehindFront(std::span<const uint8_t> held)
 {
-    // Each sync behind the front is read once and the block it announces tested once, when whole: a block
-    // trickled a byte a datagram would otherwise have the bytes behind its header searched, and every chance
-    // block among them tested, again for each datagram.
-    using Unfinished = Vek::decoders::sbf::HeldStarts::Unfinished;
-    const uint64_t end = m_buffer.AppendedTotal();
-    const uint64_t front = end - held.size();
-    std::vector<Unfinished>& unfinished = m_starts.unfinished;
-    std::vector<uint64_t>& whole = m_starts.whole;
-    auto found = [&](uint64_t start)
-    {
-        whole.push_back(start);
-        std::push_heap(whole.begin(), whole.end(), std::greater<>());
-    };
-    while (!unfinished.empty() && unfinished.front().end <= end)
-    {
-        const Unfinished u = unfinished.front();
-        std::pop_heap(unfinished.begin(), unfinished.end(), EarliestEnd);
-        unfinished.pop_back();
-        if (u.start > front && CrcHolds(held.subspan(static_cast<size_t>(u.start - front),
-                                                     static_cast<size_t>(u.end - u.start))))
-            found(u.start);
-    }
-    while (!whole.empty() && whole.front() <= front)
-    {
-        std::pop_heap(whole.begin(), whole.end(), std::greater<>());
-        whole.pop_back();
-    }
-    if (!whole.empty())
-        return static_cast<size_t>(whole.front() - front);
-    const uint64_t from = std::max(m_starts.readTo, front + 1);
-    for (ptrdiff_t at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(from - front)); at >= 0;
-         at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(at) + 1))
-    {
-        const uint64_t start = front + static_cast<uint64_t>(at);
-        const std::span<const uint8_t> block = held.subspan(static_cast<size_t>(at));
-        if (block.size() < kHeaderLength)
+    // A block trickled a byte a datagram would otherwise have the bytes behind its header searched, and every
+    // chance block among them tested, again for each datagram.
+    return m_starts.FirstWholeBehindFront(
+        m_buffer, held, kSync, kHeaderLength,
+        [](std::span<const uint8_t> rest)
         {
-            m_starts.readTo = start;
-            return held.size();
-        }
-        const int length = Read(block).U16(6);
-        if (length < kMinBlockLength || length > kMaxBlockLength)
-            continue;
-        if (block.size() < static_cast<size_t>(length))
-        {
-            unfinished.push_back({start + static_cast<uint64_t>(length), start});
-            std::push_heap(unfinished.begin(), unfinished.end(), EarliestEnd);
-        }
-        else if (CrcHolds(block.first(static_cast<size_t>(length))))
-        {
-            m_starts.readTo = start + 1;
-            found(start);
-            return static_cast<size_t>(at);
-        }
-    }
-    // A sync may yet start at the last byte.
-    m_starts.readTo = std::max(from, end - 1);
-    return held.size();
+            const int length = Read(rest).U16(6);
+            return length < kMinBlockLength || length > kMaxBlockLength ? size_t{0}
+                                                                        : static_cast<size_t>(length);
+        },
+        [this, held](size_t offset, size_t length) { return CrcHolds(held.subspan(offset, length)); });
 }
 
 CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()

@@ -6,6 +6,7 @@
 #include "core/time/VEKTime.h"
 #include "decoders/SbfBlockStore.h"
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/HeldStarts.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IDecodeNotes.h"
@@ -21,30 +22,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-namespace Vek::decoders::sbf
-{
-// What the framing learned of the bytes behind a block that waits for more, by their position in the stream,
-// which bytes leaving the front do not move: how far the syncs behind the front were read, the blocks those
-// announce that are not yet whole, and the whole ones whose CRC matched.
-struct HeldStarts
-{
-    struct Unfinished
-    {
-        uint64_t end;
-        uint64_t start;
-    };
-
-    // Every sync starting before this position was read.
-    uint64_t readTo = 0;
-    // Heaps: the earliest end, and the earliest start, on top.
-    std::vector<Unfinished> unfinished;
-    std::vector<uint64_t> whole;
-
-    // Forgets all, and gives back large stores.
-    void Clear();
-};
-} // namespace Vek::decoders::sbf
 
 class CSBFDecoder final : public CPatternDecoder,
                           public Vek::obs::NavReadsOf<CSBFDecoder>,
@@ -241,6 +218,6 @@ private:
     size_t WholeBlockBehindFront(std::span<const uint8_t> held);
     bool CrcHolds(std::span<const uint8_t> block);
 
-    Vek::decoders::sbf::HeldStarts m_starts;
+    Vek::framing::HeldStarts m_starts;
     uint64_t m_crcsComputed = 0;
 };

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 
 using namespace Vek::decoders::pd0;
@@ -27,11 +26,6 @@ size_t AnnouncedSize(std::span<const uint8_t> header)
     if (length < kHeaderLength + 2 * types)
         return 0;
     return length + 2;
-}
-
-bool EarliestEnd(const HeldEnsembles::Unfinished& a, const HeldEnsembles::Unfinished& b)
-{
-    return a.end > b.end;
 }
 
 template <size_t N> void CopyLeader(Leader<N>& leader, std::span<const uint8_t> block)
@@ -61,9 +55,7 @@ template struct Leader<65>;
 void HeldEnsembles::Clear()
 {
     sums.Clear();
-    readTo = 0;
-    Vek::framing::ClearKeepingBound(unfinished);
-    Vek::framing::ClearKeepingBound(whole);
+    starts.Clear();
 }
 } // namespace Vek::decoders::pd0
 
@@ -138,63 +130,17 @@ bool CTeledyneRdiAdcpPD0::ChecksumMatchesAt(size_t offset, size_t size)
 
 bool CTeledyneRdiAdcpPD0::WholeEnsembleFollows(std::span<const uint8_t> held)
 {
-    // Each sync behind the front is read once and the ensemble it announces tested once, when whole: a front
-    // that waits for more bytes, or moves a byte at a time past sync bytes formed by other bytes, finds what
-    // was learned of the bytes behind it instead of searching them again.
-    const uint64_t end = m_buffer.AppendedTotal();
-    const uint64_t front = end - held.size();
-    std::vector<HeldEnsembles::Unfinished>& unfinished = m_held.unfinished;
-    std::vector<uint64_t>& whole = m_held.whole;
-    auto found = [&](uint64_t start)
-    {
-        whole.push_back(start);
-        std::push_heap(whole.begin(), whole.end(), std::greater<>());
-    };
-    while (!unfinished.empty() && unfinished.front().end <= end)
-    {
-        const HeldEnsembles::Unfinished u = unfinished.front();
-        std::pop_heap(unfinished.begin(), unfinished.end(), EarliestEnd);
-        unfinished.pop_back();
-        if (u.start > front && ChecksumMatchesAt(static_cast<size_t>(u.start - front), u.end - u.start))
-            found(u.start);
-    }
-    while (!whole.empty() && whole.front() <= front)
-    {
-        std::pop_heap(whole.begin(), whole.end(), std::greater<>());
-        whole.pop_back();
-    }
-    if (!whole.empty())
-        return true;
-    const uint64_t from = std::max(m_held.readTo, front + 1);
-    for (ptrdiff_t at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(from - front)); at >= 0;
-         at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(at) + 1))
-    {
-        const uint64_t start = front + static_cast<uint64_t>(at);
-        const std::span<const uint8_t> rest = held.subspan(static_cast<size_t>(at));
-        if (rest.size() < kHeaderLength)
+    // A front that waits for more bytes, or moves a byte at a time past sync bytes formed by other bytes,
+    // finds what was learned of the bytes behind it instead of searching them again.
+    const size_t whole = m_held.starts.FirstWholeBehindFront(
+        m_buffer, held, kSync, kHeaderLength,
+        [this](std::span<const uint8_t> rest)
         {
-            m_held.readTo = start;
-            return false;
-        }
-        ++m_headersRead;
-        const size_t size = AnnouncedSize(rest);
-        if (size == 0)
-            continue;
-        if (size > rest.size())
-        {
-            unfinished.push_back({start + size, start});
-            std::push_heap(unfinished.begin(), unfinished.end(), EarliestEnd);
-        }
-        else if (ChecksumMatchesAt(static_cast<size_t>(at), size))
-        {
-            m_held.readTo = start + 1;
-            found(start);
-            return true;
-        }
-    }
-    // A sync may yet start at the last byte.
-    m_held.readTo = std::max(from, end - 1);
-    return false;
+            ++m_headersRead;
+            return AnnouncedSize(rest);
+        },
+        [this](size_t offset, size_t size) { return ChecksumMatchesAt(offset, size); });
+    return whole < held.size();
 }
 
 bool CTeledyneRdiAdcpPD0::Decode(SYSTEMTIME* dataTime, bool useMessageTime)

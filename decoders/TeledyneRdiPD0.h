@@ -4,6 +4,7 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/HeldByteSums.h"
+#include "driverfw/framing/HeldStarts.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IAdcpObsDecoder.h"
@@ -43,22 +44,11 @@ template <size_t N> struct Leader
 };
 
 // What the framing learned of the bytes held, by their position in the stream, which bytes leaving the front
-// do not move: their running sums, how far the syncs behind the front were read, the ensembles those
-// announce that are not yet whole, and the whole ones whose checksum matched.
+// do not move: their running sums, and the syncs behind the front with the ensembles they announce.
 struct HeldEnsembles
 {
-    struct Unfinished
-    {
-        uint64_t end;
-        uint64_t start;
-    };
-
     Vek::framing::HeldByteSums sums;
-    // Every sync starting before this position was read.
-    uint64_t readTo = 0;
-    // Heaps: the earliest end, and the earliest start, on top.
-    std::vector<Unfinished> unfinished;
-    std::vector<uint64_t> whole;
+    Vek::framing::HeldStarts starts;
 
     // Forgets all, and gives back large stores.
     void Clear();

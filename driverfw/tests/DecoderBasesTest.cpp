@@ -225,32 +225,43 @@ TEST(BaseDecoder, ManyRemovalsFromTheFrontKeepTheOrder)
     }
 }
 
+namespace
+{
+// The time of the k-th one-byte datagram, a millisecond after the one before.
+SYSTEMTIME ArrivalTime(int k)
+{
+    SYSTEMTIME t{};
+    t.wMinute = static_cast<WORD>(k / 60000);
+    t.wSecond = static_cast<WORD>(k / 1000 % 60);
+    t.wMilliseconds = static_cast<WORD>(k % 1000);
+    return t;
+}
+
+bool IsArrivalTime(const SYSTEMTIME* time, int k)
+{
+    const SYSTEMTIME want = ArrivalTime(k);
+    return time != nullptr && time->wMinute == want.wMinute && time->wSecond == want.wSecond &&
+           time->wMilliseconds == want.wMilliseconds;
+}
+} // namespace
+
 TEST(DecoderBuffer, AMessageArrivingAByteADatagramFindsTheTimeOfItsFirstByteInFewComparesEach)
 {
-    const auto time = [](int k)
-    {
-        SYSTEMTIME t{};
-        t.wSecond = static_cast<WORD>(k / 1000);
-        t.wMilliseconds = static_cast<WORD>(k % 1000);
-        return t;
-    };
-    const auto same = [](const SYSTEMTIME* a, const SYSTEMTIME& b)
-    { return a != nullptr && a->wSecond == b.wSecond && a->wMilliseconds == b.wMilliseconds; };
     constexpr int kDatagrams = 4000;
     Vek::framing::DecoderBuffer buffer;
     const BYTE byte = 0x01;
     for (int k = 0; k < kDatagrams; ++k)
     {
-        buffer.StampArrival(time(k));
+        buffer.StampArrival(ArrivalTime(k));
         buffer.Append(&byte, 1);
-        ASSERT_TRUE(same(buffer.FrontArrival(), time(0))) << k;
+        ASSERT_TRUE(IsArrivalTime(buffer.FrontArrival(), 0)) << k;
     }
     // The front leaves datagrams behind: it takes the time of the one that brought its byte.
     for (const int removed : {1, 999, 2000, 999})
     {
         buffer.RemoveLeading(static_cast<size_t>(removed));
         const int front = kDatagrams - buffer.GetSize();
-        EXPECT_TRUE(same(buffer.FrontArrival(), time(front))) << front;
+        EXPECT_TRUE(IsArrivalTime(buffer.FrontArrival(), front)) << front;
     }
     // Two searches a datagram, its stamp's and the check's, of about the logarithm of the arrivals held
     // each: a walk back over them all costs millions.
@@ -261,30 +272,17 @@ TEST(DecoderBuffer, AMessageArrivingAByteADatagramFindsTheTimeOfItsFirstByteInFe
 // as many arrivals as bytes: the one left behind each time must not move all the others.
 TEST(DecoderBuffer, AFrontMovingAByteADatagramKeepsItsTimesWithoutMovingEveryArrivalEachTime)
 {
-    const auto time = [](int k)
-    {
-        SYSTEMTIME t{};
-        t.wMinute = static_cast<WORD>(k / 60000);
-        t.wSecond = static_cast<WORD>(k / 1000 % 60);
-        t.wMilliseconds = static_cast<WORD>(k % 1000);
-        return t;
-    };
     constexpr int kHeld = 2000;
     constexpr int kDatagrams = 20000;
     Vek::framing::DecoderBuffer buffer;
     const BYTE byte = 0x01;
     for (int k = 0; k < kDatagrams; ++k)
     {
-        buffer.StampArrival(time(k));
+        buffer.StampArrival(ArrivalTime(k));
         buffer.Append(&byte, 1);
         if (buffer.GetSize() > kHeld)
             buffer.RemoveLeading(1);
-        const int front = k + 1 - buffer.GetSize();
-        const SYSTEMTIME* arrival = buffer.FrontArrival();
-        ASSERT_NE(arrival, nullptr);
-        ASSERT_EQ(std::make_tuple(arrival->wMinute, arrival->wSecond, arrival->wMilliseconds),
-                  std::make_tuple(time(front).wMinute, time(front).wSecond, time(front).wMilliseconds))
-            << k;
+        ASSERT_TRUE(IsArrivalTime(buffer.FrontArrival(), k + 1 - buffer.GetSize())) << k;
         ASSERT_EQ(buffer.ArrivalStartsAt(1), buffer.GetSize() > 1) << k;
     }
     // Each arrival moved a few times at most: moving all held for each datagram makes 36 million.
