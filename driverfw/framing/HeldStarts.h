@@ -1,7 +1,8 @@
 // The syncs a framing found behind a front that waits for more bytes, kept by their position in the stream,
 // which bytes leaving the front do not move: each sync behind the front is read once and the message it
-// announces tested once, when whole, so that a message trickled a byte a datagram, or a front moving a byte at
-// a time past sync bytes formed by other bytes, does not search and test the bytes behind it again each time.
+// announces tested once, when whole, so that a message trickled a byte a datagram, or a front moving a byte
+// at a time past sync bytes formed by other bytes, does not search and test the bytes behind it again each
+// time.
 #pragma once
 
 #include "driverfw/framing/DecoderBuffer.h"
