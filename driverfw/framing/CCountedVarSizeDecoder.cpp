@@ -18,6 +18,8 @@ int LengthLimit(const CCountedVarSizeDecoder::SyncPattern& pattern)
 void CCountedVarSizeDecoder::Reset()
 {
     CBaseDecoder::Reset();
+    for (Vek::framing::HeldStarts& starts : m_innerStarts)
+        starts.Clear();
     m_nState = 0;
     m_nBodyLength = 0;
     m_nPatternIndex = -1;
@@ -46,6 +48,7 @@ void CCountedVarSizeDecoder::SetPatternList(const std::vector<SyncPattern>& patt
     for (const SyncPattern& pattern : m_patterns)
         m_nSmallestHeaderLength = std::min(m_nSmallestHeaderLength, pattern.minimumHeaderLength);
     m_absentAt.assign(m_patterns.size(), kNeverSearched);
+    m_innerStarts.assign(m_patterns.size(), Vek::framing::HeldStarts());
 }
 
 int CCountedVarSizeDecoder::FindPatternIndex()
@@ -155,34 +158,26 @@ bool CCountedVarSizeDecoder::IsRecordComplete()
     }
 }
 
-CCountedVarSizeDecoder::InnerRecord CCountedVarSizeDecoder::FindInnerRecord() const
+CCountedVarSizeDecoder::InnerRecord CCountedVarSizeDecoder::FindInnerRecord()
 {
-    const SyncPattern& pattern = m_patterns[static_cast<size_t>(m_nPatternIndex)];
+    const size_t index = static_cast<size_t>(m_nPatternIndex);
+    const SyncPattern& pattern = m_patterns[index];
     const std::span<const uint8_t> held = m_buffer.Span();
-    const std::span<const uint8_t> sync = BytesOf(pattern.syncBytes);
     const size_t end = std::min(held.size(), static_cast<size_t>(GetRecordLength()));
-    InnerRecord inner;
-    for (ptrdiff_t at = Vek::framing::FindBytes(held, sync, 1); at > 0 && static_cast<size_t>(at) < end;
-         at = Vek::framing::FindBytes(held, sync, static_cast<size_t>(at) + 1))
-    {
-        const std::span<const uint8_t> rest = held.subspan(static_cast<size_t>(at));
-        if (rest.size() < static_cast<size_t>(pattern.minimumHeaderLength))
+    // A record trickled a few bytes a datagram would otherwise have the bytes behind its start searched, and
+    // every chance record among them tested, again for each datagram.
+    const Vek::framing::HeldStarts::Before inner = m_innerStarts[index].FirstWholeBefore(
+        m_buffer, held, end, BytesOf(pattern.syncBytes), static_cast<size_t>(pattern.minimumHeaderLength),
+        [&pattern](std::span<const uint8_t> rest)
         {
-            inner.undecided = true;
-            return inner;
-        }
-        const int total = pattern.sizeCallback(rest.data(), static_cast<unsigned int>(rest.size()));
-        if (total < std::max(1, pattern.minimumHeaderLength) || total > LengthLimit(pattern))
-            continue;
-        if (static_cast<size_t>(total) > rest.size())
-            inner.undecided = true;
-        else if (!m_innerRecordCheck || m_innerRecordCheck(rest.first(static_cast<size_t>(total))))
-        {
-            inner.whole = static_cast<size_t>(at);
-            return inner;
-        }
-    }
-    return inner;
+            const int total = pattern.sizeCallback(rest.data(), static_cast<unsigned int>(rest.size()));
+            return total < std::max(1, pattern.minimumHeaderLength) || total > LengthLimit(pattern)
+                       ? size_t{0}
+                       : static_cast<size_t>(total);
+        },
+        [this, held](size_t offset, size_t length)
+        { return !m_innerRecordCheck || m_innerRecordCheck(held.subspan(offset, length)); });
+    return {inner.whole < end ? inner.whole : 0, inner.undecided};
 }
 
 bool CCountedVarSizeDecoder::CutAtInnerRecord()

@@ -4,6 +4,7 @@
 
 #include "core/bytes/ByteArrayEx.h"
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/HeldStarts.h"
 
 #include <climits>
 #include <cstdint>
@@ -91,9 +92,11 @@ private:
         size_t whole = 0;
         bool undecided = false;
     };
-    InnerRecord FindInnerRecord() const;
+    InnerRecord FindInnerRecord();
 
     // Per pattern: the appended-bytes count at which it was last searched for in vain.
     std::vector<uint64_t> m_absentAt;
+    // Per pattern: the starts of its records read inside framed records, by their position in the stream.
+    std::vector<Vek::framing::HeldStarts> m_innerStarts;
     bool m_bRecordFramed = false;
 };
