@@ -1,14 +1,14 @@
 #!/usr/bin/python3
-"""Holds vek_wkt_convert --epsg to cs2cs of the installed PROJ over a matrix of EPSG transformations.
+"""Holds vek_wkt_convert --epsg to the installed PROJ over a matrix of EPSG transformations.
 
 usage: wkt_convert_epsg_matrix_check.py VEK_WKT_CONVERT [--jobs-program VEK_WKT_CONVERT_JOBS] [--codes 1666,15929]
 
 Each row of PAIRS names an EPSG transformation; its source and target systems are the pair converted, its
-area of use holds the 20 points (seeded by the code), and PROJ's answer is taken live from cs2cs on the
-same EPSG codes, so nothing here depends on PROJ's patch level. The systems' WKT texts are projinfo's. Every
-row is checked:
-- forward: the tool from source to target on the points, within 1 mm of cs2cs;
-- reverse: the tool from target to source on cs2cs's forward answers, within 1 mm of cs2cs the same way;
+area of use holds the 20 points (seeded by the code), and PROJ's answer is taken live from the installed PROJ
+(through pyproj, as cs2cs takes it) on the same EPSG codes, so nothing here depends on PROJ's patch level. The
+systems' WKT texts are PROJ's (projinfo's). Every row is checked:
+- forward: the tool from source to target on the points, within 1 mm of PROJ;
+- reverse: the tool from target to source on PROJ's forward answers, within 1 mm of PROJ the same way;
 - round trip: the tool's own forward answers taken back by the tool, within 1 mm of the points or of PROJ's
   own round trip;
 - outside, for a grid: 5 points beyond the grid file's extent are refused both ways (no --grid-fallback);
@@ -38,6 +38,9 @@ import tempfile
 import threading
 from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, field
+
+import pyproj
+from pyproj.enums import WktVersion
 
 from convert_runner import Runner
 
@@ -151,14 +154,17 @@ texts_lock = threading.Lock()
 
 
 def wkt_file(system):
-    """projinfo's WKT1 text of the system, in a file; "towgs84:N" with N's TOWGS84 to WGS 84."""
+    """PROJ's WKT1 text of the system, in a file; "towgs84:N" with N's TOWGS84 to WGS 84, by projinfo."""
     with texts_lock:
         if system in texts:
             return texts[system]
     code = str(system).split(":")[-1]
-    options = ["--boundcrs-to-wgs84"] if str(system).startswith("towgs84:") else []
-    text = subprocess.run(["projinfo", "-o", "WKT1_GDAL", "-q", "--single-line", *options, f"EPSG:{code}"],
-                          capture_output=True, text=True, check=True).stdout.strip()
+    if str(system).startswith("towgs84:"):
+        text = subprocess.run(["projinfo", "-o", "WKT1_GDAL", "-q", "--single-line", "--boundcrs-to-wgs84",
+                               f"EPSG:{code}"], capture_output=True, text=True, check=True).stdout.strip()
+    else:
+        # projinfo's text without its start: each start reads PROJ's database again.
+        text = pyproj.CRS.from_epsg(int(code)).to_wkt(WktVersion.WKT1_GDAL)
     path = os.path.join(scratch.name, str(system).replace(":", "_") + ".wkt")
     with open(path, "w") as f:
         f.write(text)
@@ -242,13 +248,17 @@ def proj_system(system):
     return wkt_file(system)[1] if str(system).startswith("towgs84:") else f"EPSG:{system}"
 
 
-def cs2cs(source, target, points):
-    """cs2cs's answer a point in the tool's order (longitude first), None where PROJ gives none."""
+def proj_answers(source, target, points):
+    """PROJ's answer a point in the tool's order (longitude first), None where PROJ gives none: the operation
+    cs2cs takes, in the systems' own axis order, without starting cs2cs for each, whose start reads PROJ's
+    database again."""
     swap_in, swap_out = geographic(source), geographic(target)
-    text = "".join(f"{p[1]!r} {p[0]!r}\n" if swap_in else f"{p[0]!r} {p[1]!r}\n" for p in points)
-    run = subprocess.run(["cs2cs", "-f", "%.12f", proj_system(source), proj_system(target)], input=text,
-                         capture_output=True, text=True, check=True)
-    return [parse_proj(line, swap_out) for line in run.stdout.splitlines()]
+    transformer = pyproj.Transformer.from_crs(proj_system(source), proj_system(target))
+    answers = []
+    for p in points:
+        a, b = transformer.transform(*((p[1], p[0]) if swap_in else p), errcheck=False)
+        answers.append(((b, a) if swap_out else (a, b)) if math.isfinite(a) and math.isfinite(b) else None)
+    return answers
 
 
 def parse_proj(line, swap):
@@ -321,7 +331,7 @@ def check_row(method, pair):
     points = inside_points(box, pair.code)
     if not geographic(source):
         # Points of a projected system: those of its area, carried into it by PROJ.
-        points = [(round(p[0], 4), round(p[1], 4)) for p in cs2cs(4326, source, points)]
+        points = [(round(p[0], 4), round(p[1], 4)) for p in proj_answers(4326, source, points)]
     outside = outside_points(extent) if extent else []
     found = {}
     worst = 0.0
@@ -343,7 +353,7 @@ def check_row(method, pair):
             found[check] = f"{len(bad)} of {len(given)} points: " + "; ".join(bad[:3])
 
     forward, forward_notes = tool(source, target, points + outside)
-    reference = cs2cs(source, target, points)
+    reference = proj_answers(source, target, points)
     compare("forward", points, forward[:POINTS], reference, geographic(target))
     if "forward" in found and CHOICE in pair.pending.values():
         # Where the two differ, the row names the operation each takes at the first point that differs.
@@ -360,7 +370,7 @@ def check_row(method, pair):
     # must agree as any other.
     if "is in none of" not in forward_notes + backward_notes:
         pair.pending = {check: reason for check, reason in pair.pending.items() if reason != MISSING_GRID}
-    reference_back = cs2cs(target, source, start)
+    reference_back = proj_answers(target, source, start)
     compare("reverse", start, backward[:POINTS], reference_back, geographic(source))
     # Two-dimensional systems keep the height given through the datum shift, in PROJ as here, which moves a
     # point that comes back by a millimetre or two, and PROJ reverses a Helmert only nearly: the point comes
