@@ -20,10 +20,11 @@
 #include <vector>
 
 // A thousand runs in one process: with AddressSanitizer's default quarantine of 256 MB no freed block is
-// used again for many runs, so each run pays for fresh pages, and the sweep takes twice as long.
+// used again for many runs, so each run pays for fresh pages, and the sweep takes twice as long. The
+// trapped undefined behaviour is reported as in every program of the sanitizer build.
 extern "C" const char* __asan_default_options()
 {
-    return "quarantine_size_mb=16";
+    return "quarantine_size_mb=16:handle_sigill=1";
 }
 
 namespace
