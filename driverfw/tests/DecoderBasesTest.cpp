@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <numeric>
-#include <tuple>
 
 namespace
 {
