@@ -54,7 +54,10 @@ constexpr double kInsideTolerance = 1e-12;
 constexpr double kPlaceUnits = 8.0;
 
 // More levels than this would be a mistaken interval, not a drawing.
-constexpr double kMaximumLevels = 100000.0;
+constexpr int64_t kMaximumLevels = 100000;
+// Levels are numbered from the one nearest 0; a level numbered beyond this many lies within a quarter of
+// the interval of its neighbours' rounding, so that neighbouring numbers would draw one height twice.
+constexpr double kNumberedLevels = 0x1p50;
 
 using side_key = std::pair<int32_t, int32_t>;
 
@@ -658,13 +661,29 @@ std::vector<contour_line> contours(const dtm_index& index, double interval, doub
     std::vector<contour_line> lines;
     if (triangles.empty())
         return lines;
-    require((high - low) / interval <= kMaximumLevels, TM_ERR_LIMIT);
+    // The remainder is exact: it names the reference's levels from within one interval of 0, so that a
+    // reference far beyond the heights moves no level.
+    const double base = std::fmod(reference, interval);
+    const double lowest = std::ceil((low - base) / interval), highest = std::floor((high - base) / interval);
+    require(std::abs(lowest) <= kNumberedLevels && std::abs(highest) <= kNumberedLevels, TM_ERR_LIMIT);
+    const auto level_of = [&](int64_t k) { return base + static_cast<double>(k) * interval; };
+    // The quotients above round: the first and the last level are those within the heights.
+    auto first = static_cast<int64_t>(lowest), last = static_cast<int64_t>(highest);
+    while (level_of(first - 1) >= low)
+        --first;
+    while (level_of(first) < low)
+        ++first;
+    while (level_of(last + 1) <= high)
+        ++last;
+    while (level_of(last) > high)
+        --last;
+    require(last - first < kMaximumLevels, TM_ERR_LIMIT);
     std::vector<crossing> crossings;
     std::vector<std::pair<side_key, side_key>> pieces;
     std::vector<std::pair<std::pair<side_key, side_key>, std::size_t>> twice;
-    for (double k = std::ceil((low - reference) / interval); reference + k * interval <= high; k += 1.0)
+    for (int64_t k = first; k <= last; ++k)
     {
-        const double level = reference + k * interval;
+        const double level = level_of(k);
         crossings.clear();
         pieces.clear();
         for (const auto& c : triangles)

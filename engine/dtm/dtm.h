@@ -115,5 +115,7 @@ struct contour_line
 
 // The contours at every multiple of the interval from the reference level within the DTM's heights. A
 // corner counts as above a level only when it is higher, so a contour through a corner runs through it.
+// Refused with TM_ERR_LIMIT: more levels within the heights than a drawing holds, or levels so many
+// intervals from 0 that the heights cannot tell one from the next.
 std::vector<contour_line> contours(const dtm_index& index, double interval, double reference);
 } // namespace Vek::engine
