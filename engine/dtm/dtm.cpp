@@ -12,6 +12,7 @@
 #include <limits>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -298,32 +299,100 @@ huge_vector<uint32_t> space_places(xy_points& points)
     return places;
 }
 
-// The surface at the places along the section (fractions of it), as stretches within the DTM.
-std::vector<std::vector<vertex_xy>> stretches_along(const dtm_index& index, double x1, double y1, double x2,
-                                                    double y2, std::vector<double> along)
+// Where the section meets triangle t: at a corner (feature holds its number twice) or across a side (the
+// numbers of its ends), at the fraction s of the section, with the surface's height there as that corner
+// or side gives it, which every triangle that has it shares.
+struct meeting
+{
+    double s = 0.0;
+    int32_t t = 0;
+    std::array<int32_t, 2> feature{};
+    double z = 0.0;
+};
+
+// The height of a triangle's plane at a position, also a hair beyond its sides.
+double plane_height(const std::array<dtm_corner, 3>& c, double x, double y)
+{
+    const double d = (c[1].y - c[2].y) * (c[0].x - c[2].x) + (c[2].x - c[1].x) * (c[0].y - c[2].y);
+    const double w0 = ((c[1].y - c[2].y) * (x - c[2].x) + (c[2].x - c[1].x) * (y - c[2].y)) / d;
+    const double w1 = ((c[2].y - c[0].y) * (x - c[2].x) + (c[0].x - c[2].x) * (y - c[2].y)) / d;
+    return w0 * c[0].z + w1 * c[1].z + (1.0 - w0 - w1) * c[2].z;
+}
+
+// The surface along the section from the places where it meets the triangles: between two neighbouring
+// places it lies in the same triangles throughout, and the height there is that of the first of them, as
+// height_at takes it; at each end of such a stretch, the height of the corner or side met there, which the
+// triangles on both sides share, else that triangle's plane. Stretches end where no triangle holds the
+// section.
+std::vector<std::vector<vertex_xy>> surface_along(const dtm_index& index, double x1, double y1, double x2,
+                                                  double y2, std::vector<meeting> meetings)
 {
     const double dx = x2 - x1, dy = y2 - y1;
     const double length = std::hypot(dx, dy);
-    std::sort(along.begin(), along.end());
-    along.erase(std::unique(along.begin(), along.end(), [](double a, double b) { return b - a < 1e-12; }),
-                along.end());
+    // Places closer than this fraction of the section are one.
+    constexpr double kSamePlace = 1e-12;
+    std::sort(meetings.begin(), meetings.end(), [](const meeting& a, const meeting& b) { return a.s < b.s; });
+    std::vector<double> places{0.0};
+    for (const meeting& m : meetings)
+        if (m.s > 0.0 && m.s < 1.0 && m.s - places.back() >= kSamePlace)
+            places.push_back(m.s);
+    if (1.0 - places.back() < kSamePlace && places.size() > 1)
+        places.pop_back();
+    places.push_back(1.0);
+    // Each meeting's place, the nearest; its corner or side gives the height there only when it is at it.
+    std::vector<std::size_t> place(meetings.size());
+    for (std::size_t i = 0; i < meetings.size(); ++i)
+    {
+        const auto next = std::lower_bound(places.begin(), places.end(), meetings[i].s);
+        auto at = next == places.end() ? next - 1 : next;
+        if (at != places.begin() && meetings[i].s - *(at - 1) < *at - meetings[i].s)
+            --at;
+        place[i] = static_cast<std::size_t>(at - places.begin());
+    }
+    // The meetings at place p are meetings[from[p] .. from[p + 1]): the places rise with the meetings.
+    std::vector<std::size_t> from(places.size() + 1, 0);
+    for (const std::size_t p : place)
+        ++from[p + 1];
+    std::partial_sum(from.begin(), from.end(), from.begin());
+    // The first triangle that holds the section between place p and the next: each triangle holds it from
+    // its first meeting to its last.
+    std::unordered_map<int32_t, std::pair<std::size_t, std::size_t>> held;
+    for (std::size_t i = 0; i < meetings.size(); ++i)
+        held.try_emplace(meetings[i].t, place[i], place[i]).first->second.second = place[i];
+    constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
+    std::vector<int32_t> holder(places.size() - 1, kNone);
+    for (const auto& [t, span] : held)
+        for (std::size_t p = span.first; p < span.second; ++p)
+            holder[p] = std::min(holder[p], t);
+    const auto height = [&](std::size_t p, int32_t t, const std::array<dtm_corner, 3>& c)
+    {
+        const std::array<int32_t, 3>& numbers = index.numbers(static_cast<std::size_t>(t));
+        const auto has = [&](int32_t n)
+        { return std::find(numbers.begin(), numbers.end(), n) != numbers.end(); };
+        for (std::size_t i = from[p]; i < from[p + 1]; ++i)
+            if (std::abs(meetings[i].s - places[p]) < kSamePlace && has(meetings[i].feature[0]) &&
+                has(meetings[i].feature[1]))
+                return meetings[i].z;
+        return plane_height(c, x1 + places[p] * dx, y1 + places[p] * dy);
+    };
     std::vector<std::vector<vertex_xy>> stretches;
     std::vector<vertex_xy> current;
-    double previous = 0.0;
-    for (double s : along)
+    for (std::size_t p = 0; p + 1 < places.size(); ++p)
     {
-        const auto h = index.height_at(x1 + s * dx, y1 + s * dy);
-        // Two heights on the DTM's edge may face each other across a gap in it.
-        const double middle = (previous + s) / 2;
-        if (!h || (!current.empty() && !index.height_at(x1 + middle * dx, y1 + middle * dy)))
+        if (holder[p] == kNone)
         {
             if (current.size() >= 2)
                 stretches.push_back(std::move(current));
             current.clear();
+            continue;
         }
-        if (h)
-            current.push_back(vertex_xy{s * length, h->z});
-        previous = s;
+        const auto c = index.corners(static_cast<std::size_t>(holder[p]));
+        // Triangles on either side of a place whose surfaces part there, where moved points fold the DTM
+        // over itself, each give their own height at it.
+        if (const vertex_xy start{places[p] * length, height(p, holder[p], *c)};
+            current.empty() || !(current.back() == start))
+            current.push_back(start);
+        current.push_back(vertex_xy{places[p + 1] * length, height(p + 1, holder[p], *c)});
     }
     if (current.size() >= 2)
         stretches.push_back(std::move(current));
@@ -552,11 +621,13 @@ std::vector<std::vector<vertex_xy>> profile(const dtm& surface, const dtm_index&
 {
     const double dx = x2 - x1, dy = y2 - y1;
     const double length = std::hypot(dx, dy);
-    std::vector<double> along{0.0, 1.0};
     if (!(length > 0.0))
-        return stretches_along(index, x1, y1, x2, y2, std::move(along));
-    // The section enters and leaves each triangle where it meets a corner or crosses a side; between two
-    // such places every triangle it lies in stays the same, so the surface is straight there. From the
+    {
+        const auto h = index.height_at(x1, y1);
+        return h ? std::vector<std::vector<vertex_xy>>{{vertex_xy{0.0, h->z}, vertex_xy{0.0, h->z}}}
+                 : std::vector<std::vector<vertex_xy>>{};
+    }
+    // The section enters and leaves each triangle where it meets a corner or crosses a side. From the
     // triangles the index finds along it, the walk goes on across every side and corner the section meets
     // to the triangles there, so a triangle the index passed over is still reached from its neighbour.
     // Which side of the section each corner lies on is decided exactly: the two triangles of a side agree
@@ -570,24 +641,24 @@ std::vector<std::vector<vertex_xy>> profile(const dtm& surface, const dtm_index&
     };
     // The fraction of the section at a position's foot on it.
     const auto at = [&](double x, double y) { return ((x - x1) * dx + (y - y1) * dy) / (length * length); };
-    std::vector<double> meets;
+    std::vector<meeting> meetings;
     std::vector<int32_t> shared;
     while (!walk.empty())
     {
-        const auto t = static_cast<std::size_t>(walk.back());
+        const int32_t t = walk.back();
         walk.pop_back();
-        const auto c = index.corners(t);
+        const auto c = index.corners(static_cast<std::size_t>(t));
         if (!c)
             continue;
-        const std::array<int32_t, 3>& numbers = index.numbers(t);
+        const std::array<int32_t, 3>& numbers = index.numbers(static_cast<std::size_t>(t));
         std::array<int, 3> side{};
-        meets.clear();
+        const std::size_t first = meetings.size();
         for (std::size_t k = 0; k < 3; ++k)
         {
             const double turn = geo2::orientation(x1, y1, x2, y2, (*c)[k].x, (*c)[k].y);
             side[k] = (turn > 0.0) - (turn < 0.0);
             if (side[k] == 0)
-                meets.push_back(at((*c)[k].x, (*c)[k].y));
+                meetings.push_back(meeting{at((*c)[k].x, (*c)[k].y), t, {numbers[k], numbers[k]}, (*c)[k].z});
         }
         std::array<bool, 3> crossed{};
         for (std::size_t k = 0; k < 3; ++k)
@@ -596,24 +667,32 @@ std::vector<std::vector<vertex_xy>> profile(const dtm& surface, const dtm_index&
             if (!crossed[k])
                 continue;
             // From the lower corner, so that both triangles of the side place its crossing alike.
-            const dtm_corner* a = &(*c)[k];
-            const dtm_corner* b = &(*c)[(k + 1) % 3];
-            if (std::tie(b->x, b->y) < std::tie(a->x, a->y))
+            std::size_t a = k, b = (k + 1) % 3;
+            if (std::tie((*c)[b].x, (*c)[b].y) < std::tie((*c)[a].x, (*c)[a].y))
                 std::swap(a, b);
-            const double da = (a->x - x1) * dy - (a->y - y1) * dx;
-            const double db = (b->x - x1) * dy - (b->y - y1) * dx;
+            const dtm_corner& ca = (*c)[a];
+            const dtm_corner& cb = (*c)[b];
+            const double da = (ca.x - x1) * dy - (ca.y - y1) * dx;
+            const double db = (cb.x - x1) * dy - (cb.y - y1) * dx;
             // Rounded distances of one sign, or of a corner a hair off the section: the crossing stays on
             // the side either way.
             const double f = da == db ? 0.5 : std::clamp(da / (da - db), 0.0, 1.0);
-            meets.push_back(at(a->x + f * (b->x - a->x), a->y + f * (b->y - a->y)));
+            meetings.push_back(meeting{at(ca.x + f * (cb.x - ca.x), ca.y + f * (cb.y - ca.y)),
+                                       t,
+                                       {numbers[a], numbers[b]},
+                                       ca.z + f * (cb.z - ca.z)});
         }
-        // A triangle the section's line misses, or meets only beyond the section's ends, leads nowhere.
-        if (meets.empty() || *std::max_element(meets.begin(), meets.end()) < 0.0 ||
-            *std::min_element(meets.begin(), meets.end()) > 1.0)
+        // A triangle the section's line misses, or meets only beyond the section's ends, leads nowhere; one
+        // without area holds no height.
+        const auto [low, high] =
+            std::minmax_element(meetings.begin() + static_cast<std::ptrdiff_t>(first), meetings.end(),
+                                [](const meeting& m, const meeting& n) { return m.s < n.s; });
+        if (meetings.size() == first || high->s < 0.0 || low->s > 1.0 ||
+            !corner_height(*c, (*c)[0].x, (*c)[0].y))
+        {
+            meetings.resize(first);
             continue;
-        for (const double s : meets)
-            if (s > 0.0 && s < 1.0)
-                along.push_back(s);
+        }
         for (std::size_t k = 0; k < 3; ++k)
         {
             if (side[k] == 0)
@@ -621,16 +700,16 @@ std::vector<std::vector<vertex_xy>> profile(const dtm& surface, const dtm_index&
                     reach(next);
             if (!crossed[k])
                 continue;
-            const auto first = surface.adjacency.triangles_at(numbers[k]);
-            const auto second = surface.adjacency.triangles_at(numbers[(k + 1) % 3]);
+            const auto one = surface.adjacency.triangles_at(numbers[k]);
+            const auto other = surface.adjacency.triangles_at(numbers[(k + 1) % 3]);
             shared.clear();
-            std::set_intersection(first.begin(), first.end(), second.begin(), second.end(),
+            std::set_intersection(one.begin(), one.end(), other.begin(), other.end(),
                                   std::back_inserter(shared));
             for (const int32_t next : shared)
                 reach(next);
         }
     }
-    return stretches_along(index, x1, y1, x2, y2, std::move(along));
+    return surface_along(index, x1, y1, x2, y2, std::move(meetings));
 }
 
 std::vector<contour_line> contours(const dtm_index& index, double interval, double reference)

@@ -10,7 +10,9 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -89,9 +91,19 @@ public:
         return stretches;
     }
 
+    // Whether the position lies within a tenth of a micrometre of the DTM's edge, where a height may be
+    // found a hair outside it and none a hair inside.
+    bool AtEdge(double x, double y) const
+    {
+        constexpr double kHair = 1e-7;
+        return !Height(x - kHair, y) || !Height(x + kHair, y) || !Height(x, y - kHair) ||
+               !Height(x, y + kHair);
+    }
+
     // The positions of positions + 1 evenly along the section where the profile is not the DTM: more than
-    // 1e-6 m from its height, a height where it has none, or none where it has one. A position within a
-    // billionth of the section's length of a stretch's end may fall on either side of it.
+    // 1e-6 m from its height, or, away from the DTM's edge, a height where it has none or none where it has
+    // one. A position within a billionth of the section's length of a stretch's end may fall on either side
+    // of it.
     std::vector<std::string> Differences(const Section& s, int positions) const
     {
         const std::vector<Stretch> stretches = Profile(s);
@@ -102,7 +114,7 @@ public:
         for (const Stretch& stretch : stretches)
         {
             for (std::size_t i = 1; i < stretch.size(); ++i)
-                if (!(stretch[i].first > stretch[i - 1].first))
+                if (!(stretch[i].first >= stretch[i - 1].first))
                     found.push_back("vertices out of order at " + std::to_string(stretch[i].first));
             if (!stretch.empty() && !(stretch.front().first > previous))
                 found.push_back("stretches out of order at " + std::to_string(stretch.front().first));
@@ -113,7 +125,8 @@ public:
         {
             const double f = static_cast<double>(i) / positions;
             const double along = f * length;
-            const std::optional<double> z = Height(s.x1 + f * (s.x2 - s.x1), s.y1 + f * (s.y2 - s.y1));
+            const double x = s.x1 + f * (s.x2 - s.x1), y = s.y1 + f * (s.y2 - s.y1);
+            const std::optional<double> z = Height(x, y);
             std::optional<double> drawn;
             bool inside = false;
             for (const Stretch& stretch : stretches)
@@ -127,14 +140,14 @@ public:
                                                    [](double a, const auto& v) { return a < v.first; });
                 const auto& [a, za] = *(next - 1);
                 const auto& [b, zb] = *next;
-                drawn = za + (zb - za) * std::clamp((along - a) / (b - a), 0.0, 1.0);
+                drawn = b > a ? za + (zb - za) * std::clamp((along - a) / (b - a), 0.0, 1.0) : za;
             }
             std::ostringstream at;
             at.precision(17);
             at << "at " << along << " of " << length << ": ";
-            if (z && !drawn)
+            if (z && !drawn && !AtEdge(x, y))
                 found.push_back(at.str() + "no profile, height " + std::to_string(*z));
-            else if (!z && inside)
+            else if (!z && inside && !AtEdge(x, y))
                 found.push_back(at.str() + "a profile where the DTM has no height");
             else if (z && drawn && std::abs(*z - *drawn) > 1e-6)
             {
@@ -181,5 +194,138 @@ TEST(DtmProfile, ASurveysProfileIsTheDtmAtEveryPosition)
     const auto differences = p.Differences(section, 4000);
     EXPECT_TRUE(differences.empty()) << differences.size() << " positions, the first "
                                      << (differences.empty() ? "" : differences.front());
+}
+
+// A seabed with a slope, hollows and shoals, as soundings sample it. On a sliver of soundings of random
+// heights, the surface would rise metres within a micrometre across: what the last digit of a position in
+// metres moves such a height is more than any profile could be held to.
+double Seabed(double x, double y)
+{
+    return -20.0 - 0.02 * (x - 500000.0) +
+           1.5 * std::sin((x - 500000.0) / 17.0) * std::cos((y - 6600000.0) / 23.0);
+}
+
+// Soundings that make slivers, each with sections through two corners, along a side and on beyond it, a
+// hair beside a corner and across at random, seeded.
+TEST(DtmProfile, ProfilesThroughCornersAlongSidesAndAcrossSliversAreTheDtm)
+{
+    std::mt19937_64 random(138);
+    const auto real = [&](double low, double high)
+    { return std::uniform_real_distribution<double>(low, high)(random); };
+    std::vector<std::vector<std::array<double, 3>>> surveys(3);
+    const auto sounding = [&](std::size_t k, double x, double y) {
+        surveys[k].push_back({x, y, Seabed(x, y)});
+    };
+    // Rows 5 mm apart along a slight arc, with soundings farther off: long slivers between the rows and
+    // fans of them to the others.
+    for (int row = 0; row < 4; ++row)
+        for (int i = 0; i <= 60; ++i)
+            sounding(0, 500000.0 + 2.0 * i + real(-1e-3, 1e-3),
+                     6600000.0 + 0.005 * row + 1e-4 * (i - 30) * (i - 30));
+    for (int i = 0; i < 12; ++i)
+        sounding(0, 500000.0 + real(-10.0, 130.0), 6600000.0 + (i % 2 ? 1.0 : -1.0) * real(5.0, 60.0));
+    // A grid whose inner soundings are a micrometre off square: each square's diagonal is a coin toss of
+    // rounding, four triangles meet at nearly every corner and their circles are all but shared.
+    for (int j = 0; j <= 20; ++j)
+        for (int i = 0; i <= 20; ++i)
+        {
+            const double jitter = i % 20 && j % 20 ? 1e-6 : 0.0;
+            sounding(1, 500000.0 + 5.0 * i + real(-jitter, jitter),
+                     6600000.0 + 5.0 * j + real(-jitter, jitter));
+        }
+    // Soundings at random, some of them on the lines between others.
+    for (int i = 0; i < 300; ++i)
+        sounding(2, 500000.0 + real(0.0, 100.0), 6600000.0 + real(0.0, 100.0));
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto a = surveys[2][static_cast<std::size_t>(i)];
+        const auto b = surveys[2][static_cast<std::size_t>(i + 1)];
+        const double f = real(0.1, 0.9);
+        sounding(2, a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]));
+    }
+
+    for (std::size_t k = 0; k < surveys.size(); ++k)
+    {
+        const auto& points = surveys[k];
+        const ProfileProject p(points);
+        const auto any = [&]
+        {
+            return points[static_cast<std::size_t>(
+                std::uniform_int_distribution<std::size_t>(0, points.size() - 1)(random))];
+        };
+        const auto linked = [&](int number)
+        {
+            int count = 0, other = 0;
+            EXPECT_EQ(TM_NumLinksAtPnt(p.c, number, &count), TM_OK);
+            EXPECT_EQ(TM_LinkPnt(p.c, number, std::uniform_int_distribution<int>(1, count)(random), &other),
+                      TM_OK);
+            std::array<double, 3> q{};
+            EXPECT_EQ(TM_GetPtXyz(p.c, other, &q[0], &q[1], &q[2]), TM_OK);
+            return q;
+        };
+        std::vector<std::pair<std::string, Section>> sections;
+        for (int i = 0; i < 12; ++i)
+        {
+            const auto a = any(), b = any();
+            sections.emplace_back("through two corners", Section{a[0], a[1], b[0], b[1]});
+            const std::size_t at = std::uniform_int_distribution<std::size_t>(0, points.size() - 1)(random);
+            const auto& from = points[at];
+            const auto to = linked(p.numbers[at]);
+            sections.emplace_back("along a side", Section{from[0], from[1], to[0], to[1]});
+            sections.emplace_back("along a side and beyond",
+                                  Section{from[0], from[1], from[0] + 3.0 * (to[0] - from[0]),
+                                          from[1] + 3.0 * (to[1] - from[1])});
+            // Past a corner a nanometre to its side.
+            const auto corner = any();
+            const double x0 = corner[0] + real(-30.0, 30.0), y0 = corner[1] + real(-30.0, 30.0);
+            const double ex = corner[0] - x0, ey = corner[1] - y0, e = std::hypot(ex, ey);
+            const double hair = (i % 2 ? 1e-9 : -1e-9) / e;
+            sections.emplace_back("a hair beside a corner", Section{x0, y0, x0 + 2.0 * ex - hair * ey * 2.0,
+                                                                    y0 + 2.0 * ey + hair * ex * 2.0});
+            sections.emplace_back("at random",
+                                  Section{500000.0 + real(-20.0, 140.0), 6600000.0 + real(-70.0, 120.0),
+                                          500000.0 + real(-20.0, 140.0), 6600000.0 + real(-70.0, 120.0)});
+        }
+        for (const auto& [label, s] : sections)
+        {
+            const auto differences = p.Differences(s, 1000);
+            EXPECT_TRUE(differences.empty())
+                << "survey " << k << ", " << label << " from " << std::setprecision(17) << s.x1 << " " << s.y1
+                << " to " << s.x2 << " " << s.y2 << ": " << differences.size() << " positions, the first "
+                << (differences.empty() ? "" : differences.front());
+        }
+    }
+}
+
+// Points moved after the link fold the DTM over itself: where triangles overlap, the height is the first
+// one's, and a profile follows it there, seeded.
+TEST(DtmProfile, ProfilesOverADtmFoldedByMovedPointsAreTheDtm)
+{
+    std::mt19937_64 random(1138);
+    const auto real = [&](double low, double high)
+    { return std::uniform_real_distribution<double>(low, high)(random); };
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i < 200; ++i)
+    {
+        const double x = 500000.0 + real(0.0, 100.0), y = 6600000.0 + real(0.0, 100.0);
+        points.push_back({x, y, Seabed(x, y)});
+    }
+    const ProfileProject p(points);
+    for (int i = 0; i < 30; ++i)
+    {
+        const int number = p.numbers[static_cast<std::size_t>(i)];
+        const double x = 500000.0 + real(0.0, 100.0), y = 6600000.0 + real(0.0, 100.0);
+        ASSERT_EQ(TM_PutPtXyz(p.c, number, x, y, real(-30.0, -10.0)), TM_OK);
+    }
+    for (int i = 0; i < 40; ++i)
+    {
+        const Section s{500000.0 + real(-10.0, 110.0), 6600000.0 + real(-10.0, 110.0),
+                        500000.0 + real(-10.0, 110.0), 6600000.0 + real(-10.0, 110.0)};
+        const auto differences = p.Differences(s, 1000);
+        EXPECT_TRUE(differences.empty())
+            << "from " << std::setprecision(17) << s.x1 << " " << s.y1 << " to " << s.x2 << " " << s.y2
+            << ": " << differences.size() << " positions, the first "
+            << (differences.empty() ? "" : differences.front());
+    }
 }
 } // namespace
