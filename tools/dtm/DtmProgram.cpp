@@ -163,14 +163,16 @@ void Say(const std::string& text)
     std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
 }
 
-// The cause the engine gave after its own failure text, without the lock status that text carries: that
-// tells other programs sharing the project, not why a file could not be written. Empty when it gave none.
+// The cause the engine gave after its own failure text, without the lock status and engine status that
+// text carries: they tell a program sharing the project, not a user why a file could not be written. Empty
+// when it gave none.
 std::string EngineCause(const CString& message)
 {
     std::istringstream lines(message.GetString());
     std::string line, cause;
     for (bool first = true; std::getline(lines, line); first = false)
-        if (!first && !line.empty() && !line.starts_with("Lock Status:") && !line.starts_with("(Check also"))
+        if (!first && !line.empty() && !line.starts_with("Lock Status:") &&
+            !line.starts_with("(Check also") && !line.starts_with("(Status "))
             cause += (cause.empty() ? "" : ": ") + line;
     return cause;
 }
@@ -414,8 +416,8 @@ int Run(const Options& options, int input, int output)
         Say(options.soundings + ":" + std::to_string(soundings.refused[i].number) + ": " +
             soundings.refused[i].reason);
     if (soundings.refused.size() > kRefusalsNamed)
-        Say(options.soundings + ": " + std::to_string(soundings.refused.size() - kRefusalsNamed) +
-            " more lines refused");
+        Say(options.soundings + ": " +
+            Counted(soundings.refused.size() - kRefusalsNamed, "more line refused", "more lines refused"));
     if (!soundings.refused.empty())
     {
         const size_t refused = soundings.refused.size();

@@ -309,7 +309,8 @@ failing = [
 for label, arguments in failing:
     result = run(arguments + [path("failed.pro")])
     check(f"{label}: exit 1", result.returncode == 1, f"{result.returncode} {result.stderr}")
-    check(f"{label}: says nothing was written", result.stderr.endswith("nothing written\n"), result.stderr)
+    check(f"{label}: says nothing was written", result.stderr.endswith("nothing written\n") and
+          "Status" not in result.stderr, result.stderr)
     check(f"{label}: nothing written", written_files() == before, set(written_files()) - set(before))
 result = run(["--contours", "1", bay, path("failed.pro")])
 check("the corrected rerun: written", result.returncode == 0 and os.path.isfile(path("failed.pro")),
@@ -374,6 +375,9 @@ check("comments: taken after a sounding and on standard input", result.returncod
       result.stdout == "5 5 2.5000\n", f"{result.returncode} {result.stdout!r} {result.stderr}")
 result = run([path("one.xyz", "1 2 3\n"), path("one.pro")])
 check("one sounding: said in the singular", "one.xyz: 1 sounding: a DTM needs three" in result.stderr, result.stderr)
+result = run([path("21 bad.xyz", "x\n" * 21), path("bad21.pro")])
+check("one more bad line than named: said in the singular", "21 bad.xyz: 1 more line refused\n" in result.stderr,
+      result.stderr)
 check("help: the contour refusal's exit 1 listed",
       "INTERVAL that gives more contour levels" in run(["--help"]).stdout)
 path("a file", "")
