@@ -237,8 +237,9 @@ try:
     result = subprocess.run([program, "--contours", "1e-15", path("three.xyz", "0 0 -20\n10 0 -20\n0 10 -20\n"),
                              path("three.pro")], capture_output=True, text=True, timeout=60)
     check("an interval finer than the heights: exit 1 naming it", result.returncode == 1 and result.stderr.startswith(
-        "vek_dtm: --contours 1e-15: more levels than the engine draws") and result.stderr.count("\n") == 1,
-        result.stderr)
+        "vek_dtm: --contours 1e-15: more levels than the engine draws") and
+        result.stderr.endswith("\nvek_dtm: nothing written\n"), result.stderr)
+    check("an interval finer than the heights: no project", not os.path.exists(path("three.pro")))
 except subprocess.TimeoutExpired:
     check("an interval finer than the heights: ends", False, "still running after 60 s")
 
