@@ -1138,6 +1138,17 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     for (int at = Choose(place, false); at >= 0 && !chosen; at = Choose(place, false))
         if (Ready(candidates[static_cast<size_t>(at)]))
             chosen = &candidates[static_cast<size_t>(at)];
+    // A projected source's point is met in the envelope of an area in the source's grid, as PROJ meets it,
+    // which holds more than the area itself. Where no candidate's area holds the point, none is run there:
+    // the point is beyond every area of use, refused in this form as in the geographic ones and the other
+    // way.
+    const bool beyondEveryArea = chosen && !chosen->envelopes.empty() &&
+                                 std::none_of(candidates.begin(), candidates.end(),
+                                              [&place](const Candidate& candidate) {
+                                                  return candidate.box.Holds(place.longitude, place.latitude);
+                                              });
+    if (beyondEveryArea)
+        chosen = nullptr;
     // PROJ takes its exact ballpark at a point where the candidate it would take states a lesser accuracy.
     if (chosen && exactBallpark && chosen->accuracy > 0.0)
     {
@@ -1211,7 +1222,7 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
         const auto holding = std::find_if(candidates.begin(), candidates.end(),
                                           [&](const Candidate& candidate)
                                           { return candidate.missing.empty() && Holds(candidate, place); });
-        if (holding != candidates.end())
+        if (holding != candidates.end() && !beyondEveryArea)
         {
             reason = Named(*holding) +
                      " holds the point in its area of use but cannot be set up between the two systems";

@@ -76,6 +76,14 @@ INSTALLED = {name for _, _, names in os.walk("/usr/share/proj") for name in name
 # The refused systems and directions with their first reason, a line each: code, direction, name, reason.
 REFUSALS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wkt_convert_geographic_refusals.tsv")
 OUTSIDE = "outside the area of use of every transformation"
+# (source, target): why a case is refused where PROJ runs a transformation, not its ballpark: PROJ meets a
+# projected source's point in the envelope of an area in the source's grid, and runs a transformation at a
+# point beyond its area of use, where nothing says how far off it is.
+BEYOND_AREA = {
+    (5665, 4818): "PROJ runs a route whose legs' areas only touch along Czechia's south edge, south of it",
+    (27563, 4265): "PROJ runs NTF to WGS 84 and Monte Mario to WGS 84 (4) in France, beyond Italy's area",
+    (26960, 6345): "PROJ runs EPSG:8971 at a Florida North point north of its Gulf of Mexico area",
+}
 # (source, target, point in the source's units, what standard error must say or None, whether it is refused)
 CASES = [
     # Longitude-rotated systems: EPSG's concatenated operations, chosen at each point (Vienna's is not the
@@ -171,10 +179,10 @@ CASES = [
     # it: NAD27 to WGS 84 (7) of Alaska's mainland, whose south edge is the Aleutians' north edge, holds
     # points south of it in the envelope of its area in Alaska zone 10's grid, and is more accurate than (21).
     (26740, 32403, (5359974.442001649, 1370771.496406839), None, False),
-    # So is a route through a third system whose legs' areas only touch: Pulkovo 1942(83) to WGS 84 (3) and
-    # S-JTSK to WGS 84 (5) share Czechia's south edge, whose envelope in the Gauss-Kruger grid holds a point
-    # just south of it, where that route is more accurate than Czechia's own.
-    (5665, 4818, (3607250.896346958, 5383982.849964638), None, False),
+    # A route through a third system whose legs' areas only touch (Pulkovo 1942(83) to WGS 84 (3) and S-JTSK
+    # to WGS 84 (5) share Czechia's south edge) is not run at a point just south of that edge, which no
+    # area holds, though the envelope of the edge in the Gauss-Kruger grid holds it (BEYOND_AREA).
+    (5665, 4818, (3607250.896346958, 5383982.849964638), OUTSIDE, True),
     # Areas that only touch along a meridian do not meet, as in PROJ: ED50 to WGS 84 (5) and (31), Egypt's
     # Western Desert east to 30 degrees, serve no point of WGS 72BE / UTM zone 36N, which begins there; a point
     # of the Desert is outside every route that is left, both ways.
@@ -208,7 +216,12 @@ CASES = [
     (27572, 4277, (122268.954006967, 2663580.628177909), None, False),
     (4277, 27572, (-4.428492181474844, 50.78023651415655), None, False),
     (4265, 27563, (7.569939372, 42.648646858), None, False),
-    (27563, 4265, (928858.6928560408, 113568.14534596962), None, False),
+    (27563, 4265, (928858.6928560408, 113568.14534596962), OUTSIDE, True),
+    # A point north of the only transformation's area is refused, naming it, in every form and both ways,
+    # though PROJ meets a projected source's point in the envelope of the area in its grid (BEYOND_AREA).
+    (26960, 6345, (598985.6567987807, 186627.04981957137), "EPSG:8971", True),
+    (6345, 26960, (738471.7834268444, 3397182.635926892), "EPSG:8971", True),
+    (4269, 6318, (-84.5105862474, 30.6836019531), "EPSG:8971", True),
     # Where the two systems have a transformation of their own, PROJ searches no further even when it serves
     # neither system's area: Perroud 1950 to RGTAAF07 (at Petrels island) for a UTM zone west of the island
     # takes PROJ's ballpark, and says why, both ways.
@@ -504,7 +517,7 @@ for source, target, point, said, refused in CASES:
         failures.append(f"{label}: standard error does not say \"{said}\": {stderr.strip()}")
     if refused and (got[0] is not None or status != 1):
         failures.append(f"{label}: {got[0]}, exit {status}; refused expected")
-    elif refused and expected is not None and ways[0] is not None:
+    elif refused and expected is not None and ways[0] is not None and (source, target) not in BEYOND_AREA:
         failures.append(f"{label}: refused, where PROJ converts with a transformation, not its ballpark: "
                         f"{expected}")
     elif not refused and (got[0] is None or expected is None or gap(got[0], expected, unit) > TOLERANCE *

@@ -8,8 +8,8 @@ Pairs of EPSG systems that are not deprecated (geographic 2D, and projected ones
 east), whose areas of use overlap, are drawn with the seed; each pair is converted both ways at points inside
 both areas of use (drawn in WGS 84 and carried into the source by PROJ), by the tool and by PROJ (pyproj, in
 this process, as cs2cs runs it). Each direction ends in one class, as in the geographic dataset sweep: equal
-(1e-8 degrees, 1 mm on a grid), refused with a reason where PROJ has no answer or no more than its ballpark
-(or listed in REFUSED_WHERE_PROJ_CONVERTS), pending (PENDING: a fault of the tool's found by this check and
+(1e-8 degrees, 1 mm on a grid), refused with a reason where PROJ has no answer, no more than its ballpark,
+or a transformation run beyond its area of use (or listed in REFUSED_WHERE_PROJ_CONVERTS), pending (PENDING: a fault of the tool's found by this check and
 not mended yet), unanswered, or wrong, which fails the run, as does a pending or listed mark that no longer
 differs. Where PROJ's reverse of a projected source is a series that falls short of the point
 (proj_listed.LISTED_REVERSE), the tool is held to PROJ's answer from the point PROJ's forward takes onto the
@@ -205,16 +205,35 @@ def method_refused(source, target, stderr):
     return "Method" in stderr and any(method in REFUSED_METHODS for method in methods)
 
 
+def within_its_area(source, target, point):
+    """Whether the operation PROJ runs at the point is one whose area of use holds it: PROJ meets a projected
+    source's point in the envelope of an area in the source's grid, and so runs a transformation beyond its
+    area, where the tool refuses the point, as it does in every other form. The place is taken through WGS 84,
+    near enough for an area of use."""
+    transformer = pyproj.Transformer.from_crs(source.crs, target.crs, always_xy=True)
+    transformer.transform(*point, errcheck=False)
+    try:
+        area = transformer.get_last_used_operation().area_of_use
+    except pyproj.exceptions.ProjError:
+        area = transformer.area_of_use
+    longitude, latitude = pyproj.Transformer.from_crs(source.crs, 4326, always_xy=True).transform(*point)
+    if area is None or not (math.isfinite(longitude) and math.isfinite(latitude)):
+        return True
+    east = area.east + 360.0 if area.east < area.west else area.east
+    return area.south <= latitude <= area.north and any(
+        area.west <= longitude + turn <= east for turn in (0.0, 360.0))
+
+
 def converted_by_proj(source, target, start, got):
-    """The first point we refuse where PROJ runs a transformation, not its ballpark; None where there is
-    none."""
+    """The first point we refuse where PROJ runs a transformation within its area of use, not its ballpark;
+    None where there is none."""
     refused = [point for point, answer in zip(start, got) if answer is None]
     if not refused:
         return None
     with proj_lock:
         answers, ways = proj_ways(source.crs, target.crs, refused)
-    return next((point for point, answer, way in zip(refused, answers, ways)
-                 if answer is not None and way is not None), None)
+        return next((point for point, answer, way in zip(refused, answers, ways)
+                     if answer is not None and way is not None and within_its_area(source, target, point)), None)
 
 
 def draw(chance, members, count):
