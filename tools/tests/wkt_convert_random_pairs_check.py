@@ -290,7 +290,10 @@ def check(runner, pair):
         got += [None] * (len(start) - len(got))
         kind, detail = classify_direction(start, got, expected, status, stderr, target.distance, 1.0,
                                           "tolerances")
-        if kind == "refused" and not method_refused(source, target, stderr):
+        # Where PROJ's projection of a system is listed as wrong, PROJ's place of a point is not the tool's,
+        # and neither is the area that holds it.
+        if kind == "refused" and not method_refused(source, target, stderr) and not {source.code,
+                                                                                       target.code} & set(LISTED):
             converted = converted_by_proj(source, target, start, got)
             listed = (source.code, target.code) in REFUSED_WHERE_PROJ_CONVERTS
             if converted is not None and not listed:
