@@ -59,6 +59,11 @@ private:
     // The stand-in for points outside the grid is named once, at the first such point.
     bool toldFallback = false;
     std::unique_ptr<TransformationChoice> choice;
+    // Where the installed grid converts: the transformations between the two whose grids are missing, of
+    // which one more accurate than the grid's (gridAccuracy) is named at a point it holds, with gridStandIn.
+    std::unique_ptr<TransformationChoice> gridRivals;
+    double gridAccuracy = -1.0;
+    std::string gridStandIn;
     std::unique_ptr<BallparkRoute> ballpark;
 };
 } // namespace Vek::transform

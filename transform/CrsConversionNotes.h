@@ -31,6 +31,14 @@ std::string UnconvertedHeightsNote(const WktCrs& source, const WktCrs& target);
 std::string UnknownShiftNote(const WktCrs& source, const WktCrs& target, Vek::geo2::EpsgDatabase* dataset,
                              const WktTransformer& transformer, bool joined);
 
+// A definition whose AUTHORITY names an EPSG code is identified by that code, whatever its parameters say;
+// where they are not the dataset's for the code (an ED50 text labelled EPSG:4326), the points may land far
+// from where the text puts them, and the user is told so. side names the argument ("SOURCE").
+// Empty where the text names no code, or agrees with the dataset's definition of it in ellipsoid, prime
+// meridian and, for a projected system, where its projection puts the middle of the code's area of use.
+std::string DefinitionDiffersNote(Vek::geo2::EpsgDatabase& dataset, const std::string& side,
+                                  const std::string& text);
+
 // That none of the dataset's transformations between the two systems (by their names) meets both systems'
 // areas of use, so that the points are met as PROJ meets them there, as one datum.
 std::string OwnOutsideTheAreaNote(const WktCrs& source, const WktCrs& target,

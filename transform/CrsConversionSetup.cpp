@@ -129,6 +129,10 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
     gridFallback = fallBack;
     std::string texts[2] = {sourceText, targetText};
     if (dataset)
+        for (const auto& [side, text] : {std::pair{"SOURCE", &sourceText}, std::pair{"TARGET", &targetText}})
+            if (const std::string differs = DefinitionDiffersNote(*dataset, side, *text); !differs.empty())
+                tell(differs);
+    if (dataset)
         for (std::string& text : texts)
             text = WithoutAxisTwin(*dataset, text);
     // A geocentric end converts through the geographic system of its datum.
@@ -211,6 +215,17 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
         if (grid.code == 0 && !choice)
             grid = MissingGridBetween(*dataset, source.GeographicCode(), target.GeographicCode(),
                                       transformer->AreaCode());
+        // The transformer may have found no area of its own for the pair (two projected systems): the grid is
+        // the pair's all the same where its area meets both systems' own, as in the geographic forms.
+        const auto areaOf = [&dataset](const WktCrs& system) {
+            return dataset->GetCrsAreaCode(system.SecondCode() != 0 ? system.SecondCode()
+                                                                    : system.GeographicCode());
+        };
+        if (grid.code == 0 && !choice)
+            if (GridTransformation between = MissingGridBetween(*dataset, source.GeographicCode(),
+                                                                target.GeographicCode(), areaOf(source));
+                between.code != 0 && dataset->AreaOverlapFraction(areaOf(target), between.areaCode) > 0.0)
+                grid = std::move(between);
         // So is one of a route through a third system that PROJ would chain, and which its ballpark stands in
         // for all the same: the missing file is named, never that no transformation is known. PROJ looks for
         // no such route where the dataset has ways of the two themselves (outside the systems' areas, or at
@@ -255,6 +270,15 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
                 refuseAll = true;
                 refusedBecause = gridText + " cannot be set up on its grid files";
                 tell(gridText + " cannot be set up on its grid files: every point is refused");
+            }
+            // The choice's candidates whose grids are missing are the ones a user may install to convert
+            // better than through this grid: they are named where they hold a point.
+            else if (Vek::geo2::EpsgDatabase::TransformationRow row;
+                     choice && dataset->QueryTransformationRow(grid.code, row))
+            {
+                gridAccuracy = row.accuracyStated ? row.accuracy : -1.0;
+                gridStandIn = DescribeForUser(*dataset, grid.code);
+                gridRivals = std::move(choice);
             }
         }
         else if (grid.code != 0)
