@@ -298,7 +298,8 @@ for code, results in outcomes:
         if report:
             print(f"{label}: {kind}{': ' + detail if detail else ''}")
 
-# (with the dataset, source, target, point, what standard error must say (None: nothing), whether it is refused)
+# ("epsg" with the dataset, "" without it, "ballpark" without it where the position is kept; source, target,
+# point, what standard error must say (None: nothing), whether it is refused)
 CASES = [
     # Two compound systems across datums (NTF and RGF93, one height system): the horizontal part as its pair
     # converts it, through the grid ntf_r93.gsb, the height kept.
@@ -306,6 +307,12 @@ CASES = [
     ("epsg", 5698, 5707, (652898.2675820022, 6933600.004320513, 100.0), None, False),
     # The horizontal route of NAD27 + NGVD29 height to WGS 84 is NAD27's, not PROJ's ballpark.
     ("epsg", 7406, WGS84, (-95.85, 36.895, 100.0), "NGVD29 height (ftUS) are written as given", False),
+    # Without the dataset between datums that no shift in the texts joins: PROJ's ballpark keeps the position,
+    # said, and the height keeps its length: 100 m are 328.0833 US survey feet or 328.084 feet, and back.
+    ("ballpark", EGM96, 7406, (-95.85, 36.895, 100.0), "NGVD29 height (ftUS)", False),
+    ("ballpark", 7406, EGM96, (-95.85, 36.895, 100.0), "NGVD29 height (ftUS)", False),
+    ("ballpark", EGM96, 9502, (-79.8, 19.7, 100.0), "CBVD61 height (ft)", False),
+    ("ballpark", 9502, EGM96, (-79.8, 19.7, 100.0), "CBVD61 height (ft)", False),
     # A vertical system alone: to another one, its unit; to or from a horizontal system, refused, naming it.
     ("epsg", 5773, 5714, (0.0, 0.0, 100.0), "not converted to MSL height", False),
     ("", 5773, 5714, (0.0, 0.0, 100.0), "not converted to MSL height", False),
@@ -319,7 +326,8 @@ for options, source, target, point, said, refused in CASES:
     plain = [crs.sub_crs_list[0] if crs.is_compound else crs for crs in (source_crs, target_crs)]
     # The position as the horizontal pair has it (a vertical system passes it through), and the height
     # between two vertical systems as PROJ has it, else its length.
-    position = point[:2] if any(crs.is_vertical for crs in plain) else proj_answers(*plain, [point[:2]])[0]
+    kept = options == "ballpark" or any(crs.is_vertical for crs in plain)
+    position = point[:2] if kept else proj_answers(*plain, [point[:2]])[0]
     if all(crs.is_compound or crs.is_vertical for crs in (source_crs, target_crs)):
         ends = [crs.sub_crs_list[1] if crs.is_compound else crs for crs in (source_crs, target_crs)]
         height = proj_answers(*ends, [(0.0, 0.0, point[2])])[0]
@@ -329,8 +337,8 @@ for options, source, target, point, said, refused in CASES:
     answer = None if position is None or height is None else (position[0], position[1], height)
     got, status, stderr = ours(write_text(scratch.name, source, source_crs),
                                write_text(scratch.name, target, target_crs), [point],
-                               ["--epsg", dataset] if options else [])
-    label = f"EPSG:{source} to EPSG:{target} at {point}{' with the dataset' if options else ''}"
+                               ["--epsg", dataset] if options == "epsg" else [])
+    label = f"EPSG:{source} to EPSG:{target} at {point}{' with the dataset' if options == 'epsg' else ''}"
     scale = METRES_A_DEGREE / height_factor(plain[1]) if plain[1].is_projected else 1.0
     if (said is None and stderr) or (said is not None and said not in stderr):
         failures.append(f"{label}: standard error does not say \"{said}\": {stderr.strip()}")
