@@ -371,6 +371,30 @@ for code, horizontal, vertical in systems:
         if kind != "equal":
             failures.append(f"{label}: {kind}: {detail}")
 
+# A compound system of the user's own on a datum that a Helmert shift joins to WGS 84 (ED50 with EGM96
+# heights) to 9707 and back with the dataset: the shift whose area holds each point, as for ED50 alone.
+ED50 = 4230
+ed50 = pyproj.CRS.from_epsg(ED50)
+own_path = os.path.join(scratch.name, "ed50+egm96.wkt")
+ed50_path = write_text(scratch.name, ED50, ed50)
+with open(ed50_path) as horizontal_text, open(egm96_height_path) as vertical_text:
+    with open(own_path, "w") as f:
+        f.write(f'COMPD_CS["ED50 + EGM96 height",{horizontal_text.read()},{vertical_text.read()}]')
+places = [(3.0, 51.0), (15.0, 60.0), (-3.7, 40.4)]
+to_wgs84, to_flat = proj_answers(ed50, wgs84, with_heights(places), places)
+to_wgs84 = [a[:2] for a in to_wgs84]
+back, back_flat = proj_answers(wgs84, ed50, with_heights(to_wgs84), to_wgs84)
+for source, target, plain, points, wanted, flat in (
+        (own_path, egm96_path, ed50_path, places, to_wgs84, to_flat),
+        (egm96_path, own_path, wgs84_path, to_wgs84, [a[:2] for a in back], back_flat)):
+    given = with_heights(points)
+    got, status, stderr = ours(source, target, given)
+    pair = ours(plain, wgs84_path if plain == ed50_path else ed50_path, given)
+    kind, detail = classify(given, got, expected(wanted, HEIGHTS, flat), status, stderr, 1.0,
+                            (pair[0], pair[2]), 0)
+    if kind != "equal":
+        failures.append(f"{os.path.basename(source)} to {os.path.basename(target)}: {kind}: {detail}")
+
 runner.close()
 failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]
 print(f"{len(systems)} compound systems to and from their horizontal systems, 9707 and 4326, and "
