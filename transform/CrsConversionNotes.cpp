@@ -11,13 +11,6 @@ namespace Vek::transform
 {
 namespace
 {
-// The name of the system's vertical part; empty without one.
-std::string VerticalName(const WktCrs& crs)
-{
-    const Vek::geo2::wkt::wkt_object* vertical = crs.Find("VERT_CS");
-    return vertical ? vertical->name() : std::string();
-}
-
 // Whether the two ellipsoids have the same size and shape; a text without one agrees with anything.
 bool SameSpheroid(const WktCrs& given, const WktCrs& listed)
 {
@@ -101,20 +94,6 @@ std::string DatumName(const WktCrs& crs)
 {
     const Vek::geo2::wkt::wkt_object* datum = crs.Find("DATUM");
     return datum ? datum->name() : std::string();
-}
-
-std::string UnconvertedHeightsNote(const WktCrs& source, const WktCrs& target)
-{
-    const std::string from = VerticalName(source);
-    const std::string to = VerticalName(target);
-    if (from == to)
-        return {};
-    if (to.empty())
-        return "the target has no height system: heights in " + from +
-               " are written as given, its geoid model is not applied";
-    if (from.empty())
-        return "the source has no height system: heights are written as given, not in " + to;
-    return "heights in " + from + " are written as given, not converted to " + to;
 }
 
 std::string UnknownShiftNote(const WktCrs& source, const WktCrs& target, Vek::geo2::EpsgDatabase* dataset,

@@ -1,5 +1,5 @@
-// What a conversion between two systems tells its user once about the pair: heights that are not converted,
-// and PROJ's ballpark where no known shift joins the two datums.
+// What a conversion between two systems tells its user once about the pair: PROJ's ballpark where no known
+// shift joins the two datums.
 #pragma once
 
 #include "epsg/EpsgDatabase.h"
@@ -17,11 +17,6 @@ inline constexpr int64_t kZeroShiftCode = 100;
 
 // The name of the system's geodetic datum; empty without one.
 std::string DatumName(const WktCrs& crs);
-
-// No geoid model is passed to the transformer, so a height between two different vertical systems (or to or
-// from none) is written as it was read: the user is told so once, instead of reading a geoid height as an
-// ellipsoidal one. Empty where the two height parts are the same.
-std::string UnconvertedHeightsNote(const WktCrs& source, const WktCrs& target);
 
 // Between two datums that no shift joins (neither text gives one, and the dataset, where there is one, knows
 // none either: the transformer's zero shift stands in) the points are converted as if the datums were one:

@@ -26,8 +26,18 @@ TransformStatus CrsConversion::Convert(double& x, double& y, double& height, std
 {
     TransformStatus status = WktTransformer::kOk;
     reason.clear();
+    if (verticalOnly)
+    {
+        // Only the height has a system: the position passes through, as PROJ passes it.
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(height))
+            return WktTransformer::kTransformationFailed;
+        height = heights.Convert(height);
+        return status;
+    }
     if (geocentricSource && !refuseAll)
         geocentricSource->ToGeographic(x, y, height);
+    // The horizontal step leaves a height as it is, in whichever unit: its length is kept apart.
+    const double given = height;
     const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
     if (refuseAll || (passThrough && !finite) || (geocentricSource && !finite))
     {
@@ -82,6 +92,8 @@ TransformStatus CrsConversion::Convert(double& x, double& y, double& height, std
         // Told before the point is answered, once for each grid and each transformation standing in.
         TellLines(notice, tell);
     }
+    if (status == WktTransformer::kOk && heightsApart && !passThrough)
+        height = heights.Convert(given);
     if (status == WktTransformer::kOk && geocentricTarget)
     {
         geocentricTarget->FromGeographic(x, y, height);

@@ -128,6 +128,15 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
 {
     gridFallback = fallBack;
     std::string texts[2] = {sourceText, targetText};
+    // A compound system's horizontal part converts as that system alone does (the same route, the same
+    // refusals and messages), and its height apart, unless a text leads its heights elsewhere itself.
+    const SystemParts parts[2] = {SplitSystem(texts[0]), SplitSystem(texts[1])};
+    heightsApart = !parts[0].ownVerticalTransformation && !parts[1].ownVerticalTransformation;
+    if (heightsApart && (parts[0].verticalAlone || parts[1].verticalAlone))
+        return SetUpVertical(dataset, parts[0], parts[1], texts[0].empty() || texts[1].empty(), tell);
+    if (heightsApart)
+        for (int i = 0; i < 2; ++i)
+            texts[i] = parts[i].horizontal;
     if (dataset)
         for (const auto& [side, text] : {std::pair{"SOURCE", &sourceText}, std::pair{"TARGET", &targetText}})
             if (const std::string differs = DefinitionDiffersNote(*dataset, side, *text); !differs.empty())
@@ -144,6 +153,23 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
         std::make_unique<WktCrs>(dataset, geocentricTarget ? geocentricTarget->GeographicText() : texts[1]);
     const WktCrs& source = *sourceSystem;
     const WktCrs& target = *targetSystem;
+    HeightConversion::End ends[2] = {HeightConversion::EndOf(source), HeightConversion::EndOf(target)};
+    for (int i = 0; i < 2; ++i)
+    {
+        const WktCrs& system = i == 0 ? source : target;
+        const Vek::geo2::wkt::wkt_object* vertical = parts[i].vertical ? &*parts[i].vertical
+                                                     : heightsApart    ? nullptr
+                                                                       : system.Find("VERT_CS");
+        if (std::string reason; vertical && !HeightConversion::EndOf(*vertical, ends[i], reason))
+        {
+            tell(std::string(WktTransformer::StatusText(WktTransformer::kInitialisationFailed)) + ": " +
+                 (i == 0 ? "SOURCE " : "TARGET ") + reason);
+            return false;
+        }
+    }
+    heights.SetUp(ends[0], ends[1]);
+    if (dataset && parts[0].vertical && parts[1].vertical)
+        heights.TakeOffset(*dataset, *parts[0].vertical, *parts[1].vertical);
     transformer = std::make_unique<WktTransformer>(dataset, nullptr, &source, &target, 0);
     // The empty system passes points through whichever end it is at.
     passThrough = texts[0].empty() || texts[1].empty();
@@ -311,8 +337,8 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
         const std::string& own = sourceFault ? source.Error() : target.Error();
         const std::string error =
             !own.empty() || !IsGeocentric(sourceFault ? source : target) ? own : kGeocentricError;
-        tell(transformer->StatusText() + (error.empty() ? "" : ": ") + (sourceFault ? "SOURCE " : "TARGET ") +
-             error);
+        tell(transformer->StatusText() + ": " + (sourceFault ? "SOURCE " : "TARGET ") +
+             (error.empty() ? "is no system the transformer takes" : error));
         return false;
     }
     // EPSG's way between the datums holds at one epoch alone, and neither the transformer nor PROJ runs it: a
@@ -336,8 +362,8 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
                   : "the points are converted as if they were one datum, latitude and longitude "
                     "kept as they are (PROJ's ballpark)"));
     }
-    if (const std::string heights = UnconvertedHeightsNote(source, target); !heights.empty())
-        tell(heights);
+    if (const std::string note = heights.Note(); !note.empty())
+        tell(note);
     // The dataset's choice point by point is a known shift, whatever stand-in the transformer set up.
     const bool byDatum = !passThrough && !refuseAll && !throughGrid && !choice;
     bool asOneDatum = atOneEpoch || missingGridBallpark;
@@ -356,6 +382,38 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
         if (!ballpark->SetUp(dataset, source, target))
             ballpark.reset();
     }
+    return true;
+}
+
+bool CrsConversion::SetUpVertical(Vek::geo2::EpsgDatabase* dataset, const SystemParts& source,
+                                  const SystemParts& target, bool withEmpty, const Tell& tell)
+{
+    const std::string failed = WktTransformer::StatusText(WktTransformer::kInitialisationFailed);
+    // The empty system passes points through whichever end it is at.
+    passThrough = withEmpty;
+    if (passThrough)
+        return true;
+    if (!source.verticalAlone || !target.verticalAlone)
+    {
+        tell(
+            failed + ": " + (source.verticalAlone ? "SOURCE" : "TARGET") +
+            " is a vertical system alone (VERT_CS), which converts to and from another vertical system only");
+        return false;
+    }
+    HeightConversion::End ends[2];
+    for (int i = 0; i < 2; ++i)
+        if (std::string reason;
+            !HeightConversion::EndOf(*(i == 0 ? source : target).vertical, ends[i], reason))
+        {
+            tell(failed + ": " + (i == 0 ? "SOURCE " : "TARGET ") + reason);
+            return false;
+        }
+    heights.SetUp(ends[0], ends[1]);
+    if (dataset)
+        heights.TakeOffset(*dataset, *source.vertical, *target.vertical);
+    verticalOnly = true;
+    if (const std::string note = heights.Note(); !note.empty())
+        tell(note);
     return true;
 }
 } // namespace Vek::transform

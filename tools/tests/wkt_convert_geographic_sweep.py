@@ -38,13 +38,13 @@ import warnings
 from concurrent.futures import ThreadPoolExecutor
 
 import pyproj
-from pyproj.enums import WktVersion
 from pyproj.transformer import TransformerGroup
 
 from convert_runner import POINT_LINE, Runner, classify_direction, reasons
 from grid_scratch import dataset, environment, scratch
 from proj_listed import exact_reverse, listed_reverse
 from proj_ways import proj_ways
+from sweep_systems import angular_unit, listed_refusals, points_of, write_text as write_into
 
 # One PROJ context for the whole run: the dataset is read once, not once a system.
 pyproj.set_use_global_context(True)
@@ -57,9 +57,6 @@ PROJ_DB = "/usr/share/proj/proj.db"
 TOLERANCE = 1e-8
 WGS84 = 4326
 WORKERS = 2
-# Fractions of the area of use's width and height at which the points lie: its middle and four points
-# towards its corners.
-SPREAD = [(0.5, 0.5), (0.2, 0.2), (0.8, 0.2), (0.2, 0.8), (0.8, 0.8)]
 
 # (system, "to" WGS 84 or "from" it): why PROJ's answer is not the one to hold the tool to.
 DIFFERENCES = {}
@@ -288,29 +285,6 @@ def systems():
             "ORDER BY CAST(code AS INTEGER)")]
 
 
-def angular_unit(crs):
-    """Radians a unit of the system's longitude and latitude, and its prime meridian's longitude in them."""
-    unit = crs.axis_info[0].unit_conversion_factor
-    meridian = crs.prime_meridian
-    return unit, meridian.longitude * meridian.unit_conversion_factor / unit
-
-
-def points_of(crs):
-    """Points over the area of use, (longitude, latitude) in the system's units from its prime meridian."""
-    area = crs.area_of_use
-    west, south, east, north = area.west, area.south, area.east, area.north
-    if east < west:
-        east += 360.0
-    unit, meridian = angular_unit(crs)
-    degree = math.pi / 180.0 / unit
-    points = []
-    for fx, fy in SPREAD:
-        longitude = west + fx * (east - west)
-        longitude = longitude - 360.0 if longitude > 180.0 else longitude
-        points.append((round(longitude * degree - meridian, 9), round((south + fy * (north - south)) * degree, 9)))
-    return points
-
-
 def proj(source, target, points):
     """PROJ's answer a point, longitude first, None where it gives none."""
     return proj_ways(source, target, points)[0]
@@ -378,22 +352,8 @@ def said_wrongly(stderr, got, ways, missing):
     return "; ".join(problems)
 
 
-def listed_refusals():
-    """{(system, direction): first reason} of REFUSALS."""
-    listed = {}
-    with open(REFUSALS) as f:
-        for line in f:
-            if line.strip() and not line.startswith("#"):
-                code, direction, _, reason = line.rstrip("\n").split("\t")
-                listed[(int(code), direction)] = reason
-    return listed
-
-
 def write_text(code, crs):
-    path = os.path.join(scratch.name, f"{code}.wkt")
-    with open(path, "w") as f:
-        f.write(crs.to_wkt(WktVersion.WKT1_GDAL))
-    return path
+    return write_into(scratch.name, code, crs)
 
 
 def ours(source_path, target_path, points):
@@ -474,7 +434,7 @@ def made():
 
 counts = {}
 failures = []
-refusals = listed_refusals()
+refusals = listed_refusals(REFUSALS)
 with ThreadPoolExecutor(WORKERS) as pool:
     for system, results in zip(swept, pool.map(sweep, made())):
         for direction, kind, detail in results:
