@@ -48,8 +48,8 @@ enum class Framing
 // What a stream may hold: no more messages than most, so that no ring of the driver's output fills and a
 // record lost shows; no more than largest datagrams of the largest size, so that a stream sent at once
 // fits the socket's receive buffer; the hostile shapes or not: false starts (a start byte or the first
-// bytes of a message) in the garbage and before a message, a message cut short with a whole one behind it
-// in the same datagram, a stray byte before the stream.
+// bytes of a message, the header of an unread id) in the garbage and before a message, a message cut short
+// with a whole one behind it in the same datagram, one cut by its last byte, a stray byte before the stream.
 struct ShapeLimits
 {
     size_t most = SIZE_MAX;
@@ -63,7 +63,17 @@ struct ShapeLimits
     // The format's check, where other bytes pass it by chance: no false start and the bytes behind it pass,
     // as they would be a message of the format that the stream does not count.
     MessageCheck check{};
+    // The header of a message of an id the decoder does not read (see UnreadStartOf); empty for none.
+    Datagram unreadStart{};
+    // Each hostile shape at least once, before the random ones: a stray byte before the stream, a false
+    // start before a message, a message cut short before a whole one, one cut by its last byte before one
+    // in the next datagram, and the false start of an unread id before one, each with a message alone in
+    // the next datagram; so that a small stream meets them all.
+    bool everyHostileShape = false;
 };
+
+// The messages that every hostile shape, each with the messages alone behind it, takes at most.
+constexpr size_t kMessagesOfEveryHostileShape = 9;
 
 // The shapes of a format's stream, its messages taken from the series in turn: about messages messages.
 ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size_t messages,
