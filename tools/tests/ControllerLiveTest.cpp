@@ -167,9 +167,10 @@ TEST_F(ControllerLiveTest, AReceiveBufferThatHoldsLessThanASecondOfDatagramsIsSa
     const std::string granted = "the system granted a receive buffer of ";
     long ceiling = 0;
     std::ifstream("/proc/sys/net/core/rmem_max") >> ceiling;
-    // Datagrams of 1400 bytes, about 10,000 a second: with the system's own bookkeeping, a ceiling of 4 MiB
-    // holds about 3,800 of them, the 16 MiB a privileged driver is granted about 15,000.
-    const auto watch = [&](bool fast)
+    // Datagrams of 1400 bytes, a burst of them every 20 ms: with the system's own bookkeeping, a ceiling of
+    // 4 MiB holds about 3,800 of them, the 16 MiB a privileged driver is granted about 15,000. A sender
+    // on a loaded machine sends fewer than it means to, never more.
+    const auto watch = [&](int burst)
     {
         std::atomic<bool> ended{false};
         std::thread sensor(
@@ -180,7 +181,7 @@ TEST_F(ControllerLiveTest, AReceiveBufferThatHoldsLessThanASecondOfDatagramsIsSa
                 const std::vector<uint8_t> datagram(1400, 0x5A);
                 while (!ended)
                 {
-                    for (int k = 0; k < (fast ? 200 : 1); ++k)
+                    for (int k = 0; k < burst; ++k)
                         sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
                                        static_cast<uint16_t>(port));
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -194,19 +195,21 @@ TEST_F(ControllerLiveTest, AReceiveBufferThatHoldsLessThanASecondOfDatagramsIsSa
     };
     if (::geteuid() == 0)
     {
-        const ProgramRun run = watch(true);
+        // Up to 7,500 a second.
+        const ProgramRun run = watch(150);
         EXPECT_EQ(run.err.find(granted), std::string::npos) << run.err;
     }
     Vek::TestSupport::run_unprivileged(
         hive.folder().path(),
         [&]
         {
-            const ProgramRun slow = watch(false);
+            const ProgramRun slow = watch(1);
             EXPECT_EQ(slow.err.find(granted), std::string::npos) << slow.err;
             // The driver asks for 8 MiB at least.
             if (ceiling >= (8 << 20))
                 return;
-            const ProgramRun fast = watch(true);
+            // Up to 20,000 a second.
+            const ProgramRun fast = watch(400);
             const size_t said = fast.err.find(granted + std::to_string(ceiling) + " bytes of the ");
             ASSERT_NE(said, std::string::npos) << fast.err;
             EXPECT_EQ(fast.err.find(granted, said + 1), std::string::npos) << fast.err;
