@@ -313,6 +313,26 @@ void CDrvVEKCounted::OnBindResult(bool bound)
     WriteCounts(false);
 }
 
+uint64_t CDrvVEKCounted::LiveCountsMark() const
+{
+    const ReceiveCounts received = GetReceiveCounts();
+    return received.accepted + received.otherSenders + received.overLong + received.queueDrops + m_nMessages +
+           m_nTaken + m_nResets + m_Capture.datagrams() + (m_Capture.error() != 0 ? 1 : 0);
+}
+
+void CDrvVEKCounted::WriteLiveCounts()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_pChannel || now < m_liveCountsLeftAt + kLiveCountsPeriod)
+        return;
+    const uint64_t mark = LiveCountsMark();
+    if (mark == m_nLiveCountsLeft)
+        return;
+    WriteCounts(false);
+    m_nLiveCountsLeft = mark;
+    m_liveCountsLeftAt = now;
+}
+
 void CDrvVEKCounted::WriteCounts(bool atExit) const
 {
     if (!m_pChannel)
@@ -328,6 +348,9 @@ void CDrvVEKCounted::WriteCounts(bool atExit) const
     const ReceiveCounts received = GetReceiveCounts();
     counts.datagrams = received.accepted;
     counts.otherSenders = received.otherSenders;
+    counts.otherSender = received.lastOtherSender.GetString();
+    counts.recorded = m_Capture.datagrams();
+    counts.recordError = m_CapturePath.empty() ? 0 : m_Capture.error();
     counts.empty = received.empty;
     counts.overLong = received.overLong;
     counts.discarded = received.discarded;

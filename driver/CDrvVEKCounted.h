@@ -25,6 +25,7 @@
 #include "driverfw/project/CProjectSettings.h"
 #include "driverfw/settings/CVEKRegistry.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -195,6 +196,14 @@ private:
     // Tells the controlling process whether the port is bound, each time that changes.
     void OnBindResult(bool bound) override;
     std::optional<bool> m_toldBound;
+    // Leaves the counts so far when they changed, at most once a period: a controller that watches a
+    // sensor tells datagrams that came undecoded from a sensor that sends nothing.
+    void WriteLiveCounts();
+    static constexpr std::chrono::milliseconds kLiveCountsPeriod{250};
+    // What the counts left last hold, in one figure that grows with any of them; when they were left.
+    uint64_t LiveCountsMark() const;
+    uint64_t m_nLiveCountsLeft = 0;
+    std::chrono::steady_clock::time_point m_liveCountsLeftAt{};
     // The decoder's position, navigation and motion interfaces.
     Vek::driver::DecoderSlotNames SlotInterfaces() const;
     // The observation tags that name no slot of the decoder, judged again while there are any after each

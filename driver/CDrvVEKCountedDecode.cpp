@@ -400,11 +400,20 @@ void CDrvVEKCounted::OnIdle(int count)
 {
     CDrvUdpClient::OnIdle(count);
     PollSensor();
+    WriteLiveCounts();
 }
 
 DWORD CDrvVEKCounted::GetLongestWaitMs() const
 {
-    return m_pRow && m_pRow->stream.poll ? kReceiveWaitMs : CDrvUdpClient::GetLongestWaitMs();
+    DWORD wait = m_pRow && m_pRow->stream.poll ? kReceiveWaitMs : CDrvUdpClient::GetLongestWaitMs();
+    // Counts not yet left wake the loop when their period is over, though nothing more comes.
+    if (LiveCountsMark() != m_nLiveCountsLeft)
+    {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            m_liveCountsLeftAt + kLiveCountsPeriod - std::chrono::steady_clock::now());
+        wait = std::min<DWORD>(wait, static_cast<DWORD>(std::max<int64_t>(left.count(), 1)));
+    }
+    return wait;
 }
 
 void CDrvVEKCounted::PollSensor()

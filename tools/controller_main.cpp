@@ -19,6 +19,7 @@
 #include "tools/controller/CaptureFile.h"
 #include "tools/controller/Controller.h"
 #include "tools/controller/DriverCountsLines.h"
+#include "tools/controller/LiveCounts.h"
 #include "tools/controller/ObservationTable.h"
 #include "tools/controller/SilenceWatch.h"
 
@@ -56,7 +57,8 @@ constexpr const char* kUsage =
     "Runs a driver by hand as the acquisition program would: starts DRIVER with ARGUMENTS\n"
     "(vek_sensor_driver KEYWORD ...), fills its settings from the DESCRIPTION file (\"key value\" lines:\n"
     "output, system.id, system.name, system.port, system.address with system.source_filter 1 (the one\n"
-    "sender accepted; every sender without it), system.update_interval, system.latency,\n"
+    "sender accepted; every sender without it), system.group GROUP [INTERFACE] (a multicast group to join,\n"
+    "on the interface of that local address), system.update_interval, system.latency,\n"
     "observation ID TYPE [TAG1 [TAG2]]; vek_replay --describe writes one), sends the commands and prints\n"
     "whether each is acknowledged. Then it sends EXIT, prints the driver's own counts (datagrams, messages\n"
     "decoded, refusals by cause, values held back) and, when nothing was decoded, why, and waits for the\n"
@@ -74,8 +76,12 @@ constexpr const char* kUsage =
     "  --stream CHUNK    with --replay: CAPTURE is a raw byte stream, sent in datagrams of CHUNK bytes\n"
     "  --rate N          with --replay: N datagrams a second (default 20, at most 1000); recorded: as the\n"
     "                    datagrams of a capture that holds their arrival times came\n"
-    "  --watch SECONDS   prints the same rows and lines for SECONDS as a sensor's data come\n"
-    "  --record CAPTURE  the driver writes every datagram it takes into CAPTURE as vek_record does\n"
+    "  --watch SECONDS   prints the same rows and lines for SECONDS as a sensor's data come; when none\n"
+    "                    came for a while, whether nothing came or how many datagrams came and why none\n"
+    "                    was decoded; as they happen, the datagrams the system dropped and a sender the\n"
+    "                    source filter refuses\n"
+    "  --record CAPTURE  with --watch or --replay: the driver writes every datagram it takes into\n"
+    "                    CAPTURE as vek_record does\n"
     "  --force           with --record: replaces an existing CAPTURE, which is refused without it\n"
     "  -h, --help        prints this help and ends\n"
     "  --version         prints the version and ends\n"
@@ -83,8 +89,8 @@ constexpr const char* kUsage =
     "Exit status:\n"
     "  0      the driver ended by EXIT with 0, every command acknowledged\n"
     "  1      a command not acknowledged, a driver that failed, ended early or cannot be started, an output\n"
-    "         buffer name already in use, a capture cut, or a --record CAPTURE that exists or cannot be\n"
-    "         written\n"
+    "         buffer name already in use, a capture cut, or a --record CAPTURE that exists, cannot be\n"
+    "         written or stopped being written (a full disk: the datagrams before are kept)\n"
     "  2      a bad command line, description or capture\n"
     "  3      --replay or --watch and nothing decoded\n"
     "  128+N  the controller was ended by signal N\n"
@@ -250,6 +256,8 @@ struct Expected
     bool data = false;
     // Whether the description has an observation line: without one the driver fills nothing, whatever came.
     bool observations = true;
+    // The capture the driver records into; empty for none.
+    std::string record;
 };
 
 // Sends EXIT, prints the driver's counts and waits for the driver: 0 when it ended with 0 and decoded
@@ -272,6 +280,10 @@ int EndDriver(Vek::tools::Controller& controller, const Expected& expected = {})
                     "nothing; a polled sensor's lines carry its poll addresses (vek_replay --describe "
                     "--observation TYPE:TAG %s writes them)\n",
                     counts->keyword.c_str());
+    // A recording that stopped lost what came after: the run failed whatever was decoded.
+    const std::string stopped =
+        counts && !expected.record.empty() ? Vek::tools::RecordingStoppedLine(*counts, expected.record) : "";
+    std::printf("%s", stopped.c_str());
     if (!exit_acknowledged && !controller.driver_running())
         return DriverEnded(controller);
     std::fflush(stdout);
@@ -284,7 +296,7 @@ int EndDriver(Vek::tools::Controller& controller, const Expected& expected = {})
         return kFailed;
     }
     std::printf("driver exit code %d\n", exit_code);
-    if (exit_code != 0)
+    if (exit_code != 0 || !stopped.empty())
         return kFailed;
     return expected.data && counts && Vek::tools::NothingDecoded(*counts) ? kNothingDecoded : 0;
 }
@@ -328,6 +340,22 @@ int Stopped(Vek::tools::Controller& controller)
     if (controller.driver_running())
         EndDriver(controller);
     return 128 + signal;
+}
+
+// The counts the driver leaves while it runs; none before it left any.
+std::optional<Vek::driverfw::DriverCounts> LiveDriverCounts(Vek::tools::Controller& controller)
+{
+    auto counts = controller.driver_counts();
+    if (counts && counts->atExit)
+        counts.reset();
+    return counts;
+}
+
+// The description's system.address as its dotted text.
+std::string AddressText(const Vek::tools::SettingsDescription& description)
+{
+    return std::to_string(description.address[0]) + "." + std::to_string(description.address[1]) + "." +
+           std::to_string(description.address[2]) + "." + std::to_string(description.address[3]);
 }
 
 // A description with no key at all: an empty file, or one of comments only.
@@ -421,6 +449,9 @@ int Run(int argc, char** argv)
         return Usage("--rate recorded needs a --replay of a capture, which a raw --stream is not");
     if (force && record_path.empty())
         return Usage("--force needs a --record");
+    // Without a time to receive in, the driver is told to end as soon as it is set up: nothing is recorded.
+    if (!record_path.empty() && watch == 0.0 && replay_path.empty())
+        return Usage("--record needs a --watch SECONDS or a --replay to record during");
     if (chunk != 0.0 && (replay_path.empty() || chunk != static_cast<int>(chunk) || chunk < 1 ||
                          chunk > Vek::tools::kMaxDatagramSize))
         return Usage("--stream needs a --replay and a CHUNK of 1 to " +
@@ -558,7 +589,7 @@ int Run(int argc, char** argv)
         all_acknowledged = all_acknowledged && acknowledged;
     }
     const Expected expected{static_cast<uint32_t>(chunk), !replay_path.empty() || watch > 0.0,
-                            !description.observations.empty()};
+                            !description.observations.empty(), description.capture};
     if (!replay_path.empty())
     {
         std::string why;
@@ -583,7 +614,10 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "vek_controller: %s\n", cut.c_str());
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(watch);
-    SilenceWatch silence(SilenceWatch::ThresholdSeconds(description.update_interval), start);
+    const std::string address = AddressText(description);
+    SilenceWatch silence(SilenceWatch::ThresholdSeconds(description.update_interval), start,
+                         LiveDriverCounts(controller), address);
+    LiveCounts live(address);
     for (auto now = start; now < end; now = std::chrono::steady_clock::now())
     {
         if (g_stop)
@@ -596,7 +630,11 @@ int Run(int argc, char** argv)
             rows->Print(controller);
         else
             data = rows->PrintIfChanged(controller);
-        std::printf("%s", silence.Note(data, std::chrono::steady_clock::now()).c_str());
+        const std::optional<Vek::driverfw::DriverCounts> counts = LiveDriverCounts(controller);
+        now = std::chrono::steady_clock::now();
+        if (counts)
+            std::printf("%s", live.Note(*counts, now).c_str());
+        std::printf("%s", silence.Note(data, now, counts).c_str());
     }
     if (watch > 0.0)
         std::printf("watched %.1f s: %s", watch, silence.Closing(std::chrono::steady_clock::now()).c_str());

@@ -147,6 +147,24 @@ int Record(const Options& options)
     batch.reserve(16, Vek::tools::kMaxDatagramSize + 1);
     long long cut = 0;
     std::map<uint32_t, long long> others;
+    // Said as they happen, not only in the closing line: a mistyped --from or a queue too small for the
+    // sensor shows while there is still time to mend it.
+    uint32_t dropsTold = 0;
+    auto dropsToldAt = std::chrono::steady_clock::now();
+    const auto tellLive = [&]
+    {
+        const uint32_t drops = socket.queue_drops();
+        const auto now = std::chrono::steady_clock::now();
+        if (drops == dropsTold || now - dropsToldAt < std::chrono::seconds(1))
+            return;
+        std::fprintf(
+            stderr,
+            "vek_record: the system dropped %u datagrams its receive queue had no room for (%u since "
+            "the recording started)\n",
+            drops - dropsTold, drops);
+        dropsTold = drops;
+        dropsToldAt = now;
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
     const auto done = [&]
     { return options.count > 0 && static_cast<double>(writer.datagrams()) >= options.count; };
@@ -169,10 +187,17 @@ int Record(const Options& options)
             if (datagram.status == Vek::Net::ReceiveStatus::Truncated)
                 ++cut;
             else if (options.from != 0 && datagram.sender_ipv4 != options.from)
-                ++others[datagram.sender_ipv4];
+            {
+                if (++others[datagram.sender_ipv4] == 1)
+                    std::fprintf(stderr,
+                                 "vek_record: left out: the datagrams of %s, not the --from sender %s\n",
+                                 Vek::Net::ipv4_text(datagram.sender_ipv4).c_str(),
+                                 Vek::Net::ipv4_text(options.from).c_str());
+            }
             else
                 writer.write(batch.bytes(i), datagram.size, batch.arrival(i));
         }
+        tellLive();
     }
     int status = writer.error() == 0 ? 0 : kFailed;
     if (status != 0)
@@ -199,6 +224,8 @@ int Record(const Options& options)
         std::fprintf(stderr, "; left out, from other senders: %s", OtherSenders(others).c_str());
     if (cut > 0)
         std::fprintf(stderr, "; %lld datagrams longer than a datagram can be were dropped", cut);
+    if (const uint32_t drops = socket.queue_drops(); drops != 0)
+        std::fprintf(stderr, "; the system dropped %u datagrams its receive queue had no room for", drops);
     std::fprintf(stderr, "\n");
     return status == 0 && writer.datagrams() == 0 ? kNothingRecorded : status;
 }

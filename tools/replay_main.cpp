@@ -54,6 +54,8 @@ std::string Usage()
            "  --stream CHUNK          CAPTURE is a raw byte stream cut into datagrams of CHUNK bytes\n"
            "  --start UNIX_SECONDS    the receive time of the first datagram (default 0)\n"
            "  --interval MS           the receive time of each next datagram, MS later (default 100)\n"
+           "                          (without either, a capture that holds the datagrams' arrival times\n"
+           "                          gives them as the receive times)\n"
            "  --sensor-time           asks the decoder for the sensor's own time\n"
            "  --observation TYPE:TAG  gives the decoder an observation definition of the type with the tag\n"
            "                          text, in the order given (a polled sensor's addresses: 46:P1R2)\n"
@@ -119,6 +121,8 @@ int main(int argc, char** argv)
     Vek::driver::InstallGeodesy();
     long long chunk = 0, start = 0, interval = 100;
     bool stream = false;
+    // Receive times asked for: the arrivals a capture holds are then set aside.
+    bool timesGiven = false;
     bool useSensorTime = false;
     bool describe = false;
     Vek::tools::PrintOptions print;
@@ -156,6 +160,7 @@ int main(int argc, char** argv)
             return UsageError("unknown option " + std::string(option));
         if (++k >= argc || !ParseNumber(argv[k], *target))
             return UsageError(std::string(option) + " needs a whole number");
+        timesGiven = timesGiven || target != &chunk;
     }
     if (describe ? argc - k != 1 && argc - k != 2 : argc - k != 2)
         return UsageError(describe ? "--describe needs a KEYWORD and at most a CAPTURE"
@@ -178,7 +183,7 @@ int main(int argc, char** argv)
     std::string why = "not decoded by this build";
     std::unique_ptr<Vek::tools::ReplayDecoder> decoder;
     if (Vek::driver::FindDecodableKeyword(keyword, why))
-        decoder = Vek::tools::MakeReplayDecoder(keyword, observations);
+        decoder = Vek::tools::MakeReplayDecoder(keyword, observations, !describe);
     if (!decoder)
     {
         std::cerr << "vek_replay: \"" << keyword << "\": " << why << "\nTry 'vek_replay --help'.\n";
@@ -213,14 +218,17 @@ int main(int argc, char** argv)
     else
     {
         std::vector<Vek::tools::Datagram> captured;
-        cut = Vek::tools::ParseCapture(bytes, captured);
+        std::vector<int64_t> arrivals;
+        cut = Vek::tools::ParseCapture(bytes, captured, &arrivals);
         if (captured.empty() && cut != bytes.size())
         {
             std::cerr << "vek_replay: " << path << " is no capture: its first length field names no datagram "
                       << "within the file; a raw byte stream needs --stream CHUNK\n";
             return 1;
         }
-        datagrams = Vek::tools::TimeDatagrams(captured, start, static_cast<int>(interval));
+        datagrams = arrivals.empty() || timesGiven
+                        ? Vek::tools::TimeDatagrams(captured, start, static_cast<int>(interval))
+                        : Vek::tools::TimeDatagramsAtArrivals(captured, arrivals);
     }
     if (describe)
     {

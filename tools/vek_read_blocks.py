@@ -308,14 +308,18 @@ def print_sonar(name):
             print("  " + SONAR[btype](data[k * record_size:(k + 1) * record_size]))
 
 
+# The layout installed beside the program (<prefix>/share/doc/vek beside <prefix>/bin); none from the tree.
+LAYOUT = os.path.normpath(os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "share", "doc", "vek",
+                                       "ipc-layout.md"))
+LAYOUT_LINE = f"Every byte of the buffer is described in {LAYOUT}.\n" if os.path.isfile(LAYOUT) else ""
+
 USAGE = f"""Usage: {PROGRAM} [--sonar] BUFFER
 Prints the blocks of the output buffer BUFFER (the name a description file gives with "output") as the
 controlling process reads them, while its driver runs or while a program still holds it: a line per block,
 "block 3 navigation type=11 capacity=... records=...", numbered from 0 as vek_controller numbers them, then a
 line per record, unpacked at its offsets. Without --sonar it prints the position (35), navigation (11),
 navigation ring (86), motion (40), motion ring (49) and USBL (39) blocks; a ring's records from the oldest.
-Every byte of the buffer is described in <prefix>/share/doc/vek/ipc-layout.md.
-
+{LAYOUT_LINE}
 Options:
   --sonar     prints the other blocks instead: multibeam pings (55), raw data (73, 110), single-beam
               soundings (48), ADCP ensembles (123), time tags (115), echo-sounder raw samples (100),

@@ -20,11 +20,13 @@
 
 namespace
 {
-// Said whatever the log level, and on the standard error the driver shares with its controlling process.
+// Said whatever the log level, and on the standard error the driver shares with its controlling process,
+// where the log's own echo puts an error.
 void Tell(int severity, const std::string& text)
 {
     VLog::LogAlways(severity, "%s", text.c_str());
-    std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
+    if (severity != VLog::Error && severity != VLog::Fatal)
+        std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
 }
 } // namespace
 
@@ -75,8 +77,10 @@ void CDrvUdpClient::CloseSocket()
     TellQueueDrops(true);
     m_ReceiveCounts.queueDrops += m_pSocket->GetQueueDrops();
     m_nQueueDropsTold = 0;
-    if (IsMulticastGroup())
+    // A socket that never joined (its port could not be bound) has no membership to leave.
+    if (m_bGroupJoined)
         m_pSocket->DropMulticastGroupMembership(m_MulticastGroup, m_MulticastInterface);
+    m_bGroupJoined = false;
     m_pSocket->Close();
     delete m_pSocket;
     m_pSocket = nullptr;
@@ -315,11 +319,17 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
             WaitForCommand(std::min(waitMs, kBindRetryMs));
             return;
         }
-        if (IsMulticastGroup() &&
-            !m_pSocket->AddMulticastGroupMembership(m_MulticastGroup, m_MulticastInterface))
-            Tell(VLog::Error, "the multicast group " + m_MulticastGroup.str() + " cannot be joined (" +
-                                  std::strerror(m_pSocket->GetLastError()) +
-                                  "): its datagrams are not received");
+        if (IsMulticastGroup())
+        {
+            // Said once, in words, below: the socket's own line would only name the call and the number.
+            m_pSocket->SetLogErrors(0);
+            m_bGroupJoined = m_pSocket->AddMulticastGroupMembership(m_MulticastGroup, m_MulticastInterface);
+            m_pSocket->SetLogErrors(1);
+            if (!m_bGroupJoined)
+                Tell(VLog::Error, "the multicast group " + m_MulticastGroup.str() + " cannot be joined (" +
+                                      std::strerror(m_pSocket->GetLastError()) +
+                                      "): its datagrams are not received");
+        }
         m_pSocket->SetReceiveTimeout(m_dReceiveTimeout);
         m_nState = StatePost;
         return;
@@ -350,19 +360,49 @@ void CDrvUdpClient::SizeReceiveBuffer()
         std::max<int64_t>({burst, m_nReceiveBufferSize, kRaisedReceiveBufferSize}), INT_MAX / 2));
     if (wanted > m_nReceiveBufferSize)
         m_pSocket->RaiseReceiveBuffer(wanted);
-    // The system reports twice what it granted, the half it keeps for its own bookkeeping.
-    const int granted = m_pSocket->GetReceiveBufferSize() / 2;
-    if (granted >= wanted || m_bSmallBufferTold)
-        return;
-    m_bSmallBufferTold = true;
-    const std::string text =
-        "UDP port " + std::to_string(m_nPort) + ": the system granted a receive buffer of " +
-        std::to_string(granted) + " bytes of the " + std::to_string(wanted) + " asked for, room for " +
-        std::to_string(granted / std::max(m_nBytesToRead, 1)) + " datagrams of " +
-        std::to_string(m_nBytesToRead) +
-        " bytes: a longer burst is dropped by the system (raise net.core.rmem_max to grant more)";
-    VLog::LogAlways(VLog::Warning, "%s", text.c_str());
-    std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
+    m_nReceiveBufferWanted = wanted;
+    m_nReceiveBufferGranted = m_pSocket->GetReceiveBufferSize();
+}
+
+void CDrvUdpClient::WeighReceiveBuffer(uint64_t datagrams, uint64_t bytes)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - m_weighedSince).count();
+    if (seconds >= 1.0)
+    {
+        // A sensor whose second of datagrams the queue holds loses none while the driver pauses for less:
+        // a ceiling below what was asked for (net.core.rmem_max for a user who may not pass it) is no
+        // fault then. What the system dropped came too: a driver that falls behind takes fewer.
+        const uint64_t drops = GetReceiveCounts().queueDrops;
+        const double perSecond =
+            static_cast<double>(m_nWeighedDatagrams + (drops - m_nWeighedDropsBefore)) / seconds;
+        m_nWeighedDropsBefore = drops;
+        const double room = m_nWeighedDatagrams == 0
+                                ? 0.0
+                                : m_nReceiveBufferGranted / (static_cast<double>(m_nWeighedBytes) /
+                                                                 static_cast<double>(m_nWeighedDatagrams) +
+                                                             kQueueBytesPerDatagram);
+        if (!m_bSmallBufferTold && m_nWeighedDatagrams != 0 && room < perSecond &&
+            m_nReceiveBufferGranted != 0)
+        {
+            m_bSmallBufferTold = true;
+            const std::string text =
+                "UDP port " + std::to_string(m_nPort) + ": the system granted a receive buffer of " +
+                std::to_string(m_nReceiveBufferGranted / 2) + " bytes of the " +
+                std::to_string(m_nReceiveBufferWanted) + " asked for, room for about " +
+                std::to_string(static_cast<int64_t>(room)) + " of the " +
+                std::to_string(static_cast<int64_t>(perSecond)) +
+                " datagrams that come in a second: a longer pause of the driver drops datagrams (raise "
+                "net.core.rmem_max to grant more)";
+            VLog::LogAlways(VLog::Warning, "%s", text.c_str());
+            std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
+        }
+        m_weighedSince = now;
+        m_nWeighedDatagrams = 0;
+        m_nWeighedBytes = 0;
+    }
+    m_nWeighedDatagrams += datagrams;
+    m_nWeighedBytes += bytes;
 }
 
 void CDrvUdpClient::TellQueueDrops(bool closing)
@@ -375,10 +415,13 @@ void CDrvUdpClient::TellQueueDrops(bool closing)
     const auto now = std::chrono::steady_clock::now();
     if (!closing && now - m_queueDropsToldAt < kQueueDropsLogPeriod)
         return;
+    // The total of the same figure as the increment: the system's count at this moment may already hold
+    // drops after the last datagram taken, which the next line's increment would then count twice.
     const std::string text = "UDP port " + std::to_string(m_nPort) + ": the system dropped " +
                              std::to_string(static_cast<uint32_t>(drops - m_nQueueDropsTold)) +
                              " datagrams its receive queue had no room for (" +
-                             std::to_string(GetReceiveCounts().queueDrops) + " since the driver started)";
+                             std::to_string(m_ReceiveCounts.queueDrops + drops) +
+                             " since the driver started)";
     VLog::LogAlways(VLog::Warning, "%s", text.c_str());
     m_nQueueDropsTold = drops;
     m_queueDropsToldAt = now;
@@ -395,8 +438,12 @@ void CDrvUdpClient::TakeDatagrams(int result, int limit)
 {
     // The events the datagrams set wake the controlling process once, when all of them are written.
     const CIpcEventBurst burst;
+    uint64_t datagrams = 0;
+    uint64_t bytes = 0;
     for (int taken = 1; result == CVEKSocket::RecvCompleted; ++taken)
     {
+        ++datagrams;
+        bytes += m_pSocket->GetBytesReceived();
         if (AcceptSender())
         {
             RecordDatagram(static_cast<int>(m_pSocket->GetBytesReceived()));
@@ -405,6 +452,7 @@ void CDrvUdpClient::TakeDatagrams(int result, int limit)
         else
         {
             ++m_ReceiveCounts.otherSenders;
+            m_ReceiveCounts.lastOtherSender = m_pSocket->GetSenderAddress();
         }
         m_nState = StatePost;
         if (!m_pSocket)
@@ -412,11 +460,13 @@ void CDrvUdpClient::TakeDatagrams(int result, int limit)
         if (taken == limit)
         {
             TellQueueDrops(false);
+            WeighReceiveBuffer(datagrams, bytes);
             return;
         }
         result = PostReceive();
     }
     TellQueueDrops(false);
+    WeighReceiveBuffer(datagrams, bytes);
     if (result == CVEKSocket::RecvPending)
     {
         m_nState = StateWait;
@@ -454,10 +504,14 @@ void CDrvUdpClient::RecordDatagram(int size)
         m_Capture.write(m_pDataBuffer, static_cast<uint32_t>(size), m_pSocket->GetArrival()))
         return;
     const int error = m_Capture.error();
-    Tell(VLog::Error, "the recording into " + m_Capture.path() + " stopped (" + std::strerror(error) + ")" +
-                          (error == ENOSPC || error == EDQUOT ? ": the disk is full" : "") + "; " +
-                          std::to_string(m_Capture.datagrams()) +
-                          " datagrams received before are in it; receiving goes on");
+    const uint64_t kept = m_Capture.datagrams();
+    Tell(VLog::Error,
+         "the recording into " + m_Capture.path() + " stopped" + (kept == 0 ? " at its first datagram" : "") +
+             " (" + std::strerror(error) + ")" +
+             (error == ENOSPC || error == EDQUOT ? ": the disk is full" : "") + "; " +
+             (kept == 0 ? "it was not written"
+                        : "the " + std::to_string(kept) + " datagrams received before are in it") +
+             "; receiving goes on");
 }
 
 void CDrvUdpClient::CloseCapture()
@@ -488,11 +542,17 @@ void CDrvUdpClient::ReportBindResult(bool bound)
     // and the port bound goes there too: whoever watches a live sensor learns that the driver receives, and
     // whoever read the error learns that it no longer holds.
     // Port 0 asks the system for any port: the one it gave is the one a sender needs.
+    // Every member of a group binds its port sharing it: a program that holds it alone keeps the driver out.
+    const std::string holder =
+        m_nBindError == EADDRINUSE && IsMulticastGroup()
+            ? "another program holds it without sharing it, as each receiver of the multicast group " +
+                  m_MulticastGroup.str() + " must; "
+            : "";
     std::string text = bound
                            ? "UDP port " + std::to_string(m_pSocket->GetLocalPort()) + " is bound: receiving"
                            : "UDP port " + std::to_string(m_nPort) + " cannot be bound (error " +
                                  std::to_string(m_nBindError) + ", " + std::strerror(m_nBindError) +
-                                 "): nothing is received";
+                                 "): " + holder + "nothing is received";
     if (!bound)
         text += IsBindErrorPassing(m_nBindError) ? " until it is free; trying again"
                 : m_nPort < 1024 && (m_nBindError == EACCES || m_nBindError == EPERM)

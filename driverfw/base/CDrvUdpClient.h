@@ -34,6 +34,8 @@ public:
     static constexpr int kBurstDatagrams = 256;
     // The most often the log tells of datagrams the system dropped while they keep being dropped.
     static constexpr std::chrono::seconds kQueueDropsLogPeriod{1};
+    // What the system books against a socket's receive queue for each datagram beside its bytes.
+    static constexpr int kQueueBytesPerDatagram = 768;
 
     CDrvUdpClient();
     ~CDrvUdpClient() override;
@@ -98,8 +100,9 @@ public:
         uint64_t accepted = 0;
         // Of those accepted, the datagrams of no byte.
         uint64_t empty = 0;
-        // Refused by the source filter.
+        // Refused by the source filter, and the address of the last sender it refused.
         uint64_t otherSenders = 0;
+        CString lastOtherSender;
         // Longer than the receive asked for: dropped whole by the socket.
         uint64_t overLong = 0;
         // Waiting in a socket that was made anew, and lost with it.
@@ -115,9 +118,12 @@ protected:
     // Closes the socket so that the create step makes it anew: logs why, and counts the datagrams that were
     // waiting in it, which are lost.
     void RecreateSocket(const char* why);
-    // Asks for a receive buffer that holds a burst of the largest datagrams, and says on standard error
-    // when the system grants less.
+    // Asks for a receive buffer that holds a burst of the largest datagrams, and keeps what the system
+    // granted.
     void SizeReceiveBuffer();
+    // Counts the datagrams and bytes a pass took; once a second has passed, says on standard error, once,
+    // when the receive buffer the system granted holds less than the datagrams of a second.
+    void WeighReceiveBuffer(uint64_t datagrams, uint64_t bytes);
     // Logs the datagrams the system dropped since it last told, at most once a period unless closing.
     void TellQueueDrops(bool closing);
     // Takes the multicast group and the capture from the system definition's texts (docs/ipc-layout.md):
@@ -154,6 +160,8 @@ protected:
     CString m_MulticastGroup;
     // The local address of the interface the group is joined on; empty: the one the system chooses.
     CString m_MulticastInterface;
+    // Whether the socket joined the group, which closing it leaves.
+    bool m_bGroupJoined = false;
     // What the driver receives from the accepted senders, as vek_record writes it.
     Vek::driverfw::CaptureWriter m_Capture;
     std::string m_CapturePath;
@@ -167,8 +175,18 @@ protected:
     // The socket's drop count last told in the log, and when.
     uint32_t m_nQueueDropsTold = 0;
     std::chrono::steady_clock::time_point m_queueDropsToldAt{};
-    // Whether a receive buffer smaller than asked for was said: once a driver, not at each new socket.
+    // What the system granted of the receive buffer asked for, as it reports them (twice the bytes asked,
+    // half for its own bookkeeping); whether a buffer that holds less than a second of datagrams was said:
+    // once a driver, not at each new socket.
+    int m_nReceiveBufferGranted = 0;
+    int m_nReceiveBufferWanted = 0;
     bool m_bSmallBufferTold = false;
+    // The datagrams and bytes taken since the second being weighed began.
+    std::chrono::steady_clock::time_point m_weighedSince{};
+    uint64_t m_nWeighedDatagrams = 0;
+    uint64_t m_nWeighedBytes = 0;
+    // The system's drops when that second began.
+    uint64_t m_nWeighedDropsBefore = 0;
     // Started with the first pass.
     std::unique_ptr<Vek::driverfw::CommandWake> m_pCommandWake;
     ReceiveCounts m_ReceiveCounts;

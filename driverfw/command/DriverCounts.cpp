@@ -1,6 +1,7 @@
 #include "driverfw/command/DriverCounts.h"
 
 #include "core/text/TextFields.h"
+#include "platform/net/UdpSocket.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,15 +47,20 @@ struct CountsRecord
     uint64_t empty;
     uint64_t discarded;
     // The notes, each ended by a line feed, the whole ended by a zero byte.
-    char notes[1864];
-    // Taken from the end of the notes, which a reader of the record before it reads up to their zero
+    char notes[1848];
+    // Taken from the end of the notes, which a reader of the record before them reads up to their zero
     // byte: it reads this record as ever.
+    uint64_t recorded;
+    int32_t recordError;
+    // IPv4, in network order; 0 for none.
+    uint32_t otherSender;
     uint64_t queueDrops;
 };
 static_assert(offsetof(CountsRecord, keyword) == 12 && offsetof(CountsRecord, datagrams) == 48 &&
               offsetof(CountsRecord, heldBytes) == 144 && offsetof(CountsRecord, bindError) == 152 &&
               offsetof(CountsRecord, empty) == 160 && offsetof(CountsRecord, discarded) == 168 &&
-              offsetof(CountsRecord, notes) == 176 && offsetof(CountsRecord, queueDrops) == 2040 &&
+              offsetof(CountsRecord, notes) == 176 && offsetof(CountsRecord, recorded) == 2024 &&
+              offsetof(CountsRecord, otherSender) == 2036 && offsetof(CountsRecord, queueDrops) == 2040 &&
               sizeof(CountsRecord) == 2048);
 
 // Copies text into a field of that width, cut to leave its zero.
@@ -106,6 +112,10 @@ bool WriteDriverCounts(CIpcBufferClient& buffer, const DriverCounts& counts)
     record.empty = counts.empty;
     record.discarded = counts.discarded;
     record.queueDrops = counts.queueDrops.value_or(0);
+    record.recorded = counts.recorded;
+    record.recordError = counts.recordError;
+    if (!counts.otherSender.empty())
+        Vek::Net::parse_ipv4(counts.otherSender, record.otherSender);
     std::string notes;
     for (const std::string& note : counts.notes)
         notes += note + "\n";
@@ -161,6 +171,10 @@ std::optional<DriverCounts> ReadDriverCounts(CIpcBufferClient& buffer)
     counts.discarded = record.discarded;
     if (record.flags & kQueueDrops)
         counts.queueDrops = record.queueDrops;
+    counts.recorded = record.recorded;
+    counts.recordError = record.recordError;
+    if (record.otherSender != 0)
+        counts.otherSender = Vek::Net::ipv4_text(record.otherSender);
     for (const std::string& note : SplitString(GetText(record.notes, sizeof record.notes), '\n'))
         if (!note.empty())
             counts.notes.push_back(note);

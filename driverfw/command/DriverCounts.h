@@ -1,6 +1,6 @@
 // What a driver received, decoded, refused and held back, which it leaves for its controlling process in
 // the counts buffer of its command channel when it is told to end; before, the same buffer tells whether
-// it holds its port.
+// it holds its port and, as they grow, the counts so far.
 #pragma once
 
 #include "driverfw/framing/RejectionCounts.h"
@@ -18,8 +18,8 @@ namespace Vek::driverfw
 // The counts as both sides use them.
 struct DriverCounts
 {
-    // Whether the driver wrote them when it was told to end; before, they say only whether the port is
-    // bound, and are written each time that changes.
+    // Whether the driver wrote them when it was told to end; before, they are the counts so far, written
+    // each time the port's state changes and, while datagrams come, a few times a second.
     bool atExit = false;
     // Whether the UDP port was bound when the counts were taken, and else the system's error number of
     // the bind.
@@ -29,9 +29,11 @@ struct DriverCounts
     bool onePerDatagram = false;
     int32_t port = 0;
     std::string keyword;
-    // Datagrams accepted from the sender, and those the source filter refused.
+    // Datagrams accepted from the sender, and those the source filter refused, with the address of the
+    // last sender it refused (empty while it refused none).
     uint64_t datagrams = 0;
     uint64_t otherSenders = 0;
+    std::string otherSender;
     // Of the datagrams accepted, those of no byte: nothing to decode.
     uint64_t empty = 0;
     // Datagrams longer than the driver asked its socket for: dropped whole.
@@ -52,6 +54,10 @@ struct DriverCounts
     uint64_t heldBytes = 0;
     // What the decoder passed over or held back beyond its framing's counts, one text per kind.
     std::vector<std::string> notes;
+    // The datagrams written into the capture the driver records into, and the system's error number that
+    // stopped the recording (a full disk); 0 while it goes on, or when none is recorded.
+    uint64_t recorded = 0;
+    int32_t recordError = 0;
 };
 
 // The buffer of a channel's key.

@@ -16,10 +16,13 @@
 #include "driverfw/channels/CDrvInputUsblTarget.h"
 #include "driverfw/channels/CDrvInputVruObs.h"
 #include "obs/records/AdcpRecords.h"
+#include "obs/records/EsRawSampleRecords.h"
 #include "obs/records/MultibeamRecords.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
+#include "obs/records/RawDataRecords.h"
 #include "obs/records/SbeObsRecord.h"
+#include "obs/records/SidescanRecords.h"
 #include "obs/records/UsblObsRecord.h"
 #include "obs/records/VruObsRecord.h"
 #include "obs/ringbuffers/CNavRingBuffer.h"
@@ -27,10 +30,13 @@
 
 #include "core/encoding/codepage_conversion.h"
 #include "core/survey/SurveyUnits.h"
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
 #include "database/DefinitionTypeCatalogue.h"
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace Vek::tools
 {
@@ -40,9 +46,10 @@ namespace
 template <class Record, class Show> std::string EachRecord(const OutputBlock& block, const Show& show)
 {
     std::string text;
-    if (block.record_size < sizeof(Record))
+    const uint32_t stride = RecordBytesRead(block);
+    if (stride < sizeof(Record))
         return text;
-    for (size_t at = 0; at + block.record_size <= block.records.size(); at += block.record_size)
+    for (size_t at = 0; at + stride <= block.records.size(); at += stride)
     {
         Record record;
         std::memcpy(&record, block.records.data() + at, sizeof record);
@@ -94,9 +101,9 @@ std::string NavigationValues(const OutputBlock& block,
                              const std::vector<ObservationDescription>& observations)
 {
     std::vector<sNavObsRecord> records;
-    for (size_t at = 0;
-         block.record_size >= sizeof(sNavObsRecord) && at + block.record_size <= block.records.size();
-         at += block.record_size)
+    for (size_t at = 0; RecordBytesRead(block) >= sizeof(sNavObsRecord) &&
+                        at + RecordBytesRead(block) <= block.records.size();
+         at += RecordBytesRead(block))
         std::memcpy(&records.emplace_back(), block.records.data() + at, sizeof(sNavObsRecord));
     std::string text;
     std::vector<bool> named(records.size(), false);
@@ -111,6 +118,31 @@ std::string NavigationValues(const OutputBlock& block,
         if (!named[i])
             text += "  " + std::to_string(records[i].id) + "=" + ShortestText(records[i].value);
     return text;
+}
+// A raw-data ring: the datagrams it holds and the newest of them (the record size is only the room each
+// slot has).
+std::string RawDataValues(const OutputBlock& block)
+{
+    const uint32_t stride = RecordBytesRead(block);
+    if (stride < sizeof(sRawDataHeader))
+        return {};
+    std::optional<sRawDataHeader> newest;
+    int held = 0;
+    for (size_t at = 0; at + stride <= block.records.size(); at += stride)
+    {
+        sRawDataHeader record;
+        std::memcpy(&record, block.records.data() + at, sizeof record);
+        if (record.time.wYear == 0)
+            continue;
+        ++held;
+        if (!newest ||
+            CVEKTime(SystemTimeToMjdTime(record.time)) >= CVEKTime(SystemTimeToMjdTime(newest->time)))
+            newest = record;
+    }
+    if (!newest)
+        return {};
+    return Text("  %d: %d datagrams held, the newest of %d bytes (type %d, ping %d) at %s", newest->id, held,
+                newest->dataSize, newest->packetType, newest->pingNumber, TimeField(newest->time).c_str());
 }
 } // namespace
 
@@ -218,8 +250,22 @@ std::string BlockLine(const OutputBlock& block, const std::vector<ObservationDes
                                                                  r.ensembleNumber, r.cellCount, r.cellSize);
                                                  });
         break;
+    case 73:
+    case 110:
+        values = RawDataValues(block);
+        break;
+    case CDrvInputSidescan::BT_SIDESCAN:
+        values = EachRecord<sSssBlockHeader>(
+            block, [](const sSssBlockHeader& r)
+            { return Text("%d: %d lines at %s", r.obsId, r.lineCount, TimeField(r.time).c_str()); });
+        break;
+    case CDrvInputEsRawSamples::BT_ES_RAW_SAMPLES:
+        values = EachRecord<sEsRawSampleHeader>(
+            block, [](const sEsRawSampleHeader& r)
+            { return Text("%d: %d samples at %s", r.id, r.sampleCount, TimeField(r.time).c_str()); });
+        break;
     default:
-        values = Text("  %u records of %u bytes", block.record_count, block.record_size);
+        values = Text("  %u records", block.record_count);
         break;
     }
     return Text("  %s (block %d, type %d):", BlockTypeName(block.type), block.number, block.type) + values +

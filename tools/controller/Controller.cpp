@@ -133,11 +133,20 @@ const std::vector<OutputBlock>& Controller::read_output()
         block.records.clear();
         if (block.record_count > 0 && buffer.capacity(i) > 0)
         {
-            // Records lie one after another from the block's start: one copy into the storage kept.
+            // Records lie one after another from the block's start: one copy of whole records into the
+            // storage kept, or the head of each.
             const char* data = buffer.record_data(i, 0);
-            block.first_record.assign(data, data + block.record_size);
+            const uint32_t head = RecordBytesRead(block);
+            block.first_record.assign(data, data + head);
             const uint32_t read = std::min({block.record_count, buffer.capacity(i), kReadRecords});
-            block.records.assign(data, data + static_cast<size_t>(read) * block.record_size);
+            if (head == block.record_size)
+                block.records.assign(data, data + static_cast<size_t>(read) * block.record_size);
+            else
+                for (uint32_t k = 0; k < read; ++k)
+                {
+                    const char* record = data + static_cast<size_t>(k) * block.record_size;
+                    block.records.insert(block.records.end(), record, record + head);
+                }
         }
     }
     output.Unlock();

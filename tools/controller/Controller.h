@@ -7,6 +7,7 @@
 #include "ipc/IpcBufferClient.h"
 #include "tools/controller/SettingsDescription.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,14 +23,25 @@ struct OutputBlock
     uint32_t record_size = 0;
     uint32_t record_count = 0;
     CVEKTime time;
-    std::vector<uint8_t> first_record; // empty when the block holds no record
-    // The records from the first, at most kReadRecords of them.
+    // Each record as far as RecordBytesRead: the first (empty when the block holds no record), and those
+    // from the first on, at most kReadRecords of them, one after another.
+    std::vector<uint8_t> first_record;
     std::vector<uint8_t> records;
 };
 
 // How many records of a block the controller reads at each update: a navigation block of a sensor of
 // many channels whole, a ring block's latest few.
 constexpr uint32_t kReadRecords = 128;
+// Of a longer record the controller reads its head alone: every header its rows and lines show fits, while
+// a ring of multibeam pings of many beams holds megabytes that a copy would keep the buffer's lock for,
+// and the driver waiting to write.
+constexpr uint32_t kRecordHeadBytes = 512;
+
+// The bytes of each record the controller holds of the block.
+inline uint32_t RecordBytesRead(const OutputBlock& block)
+{
+    return std::min(block.record_size, kRecordHeadBytes);
+}
 
 class Controller
 {

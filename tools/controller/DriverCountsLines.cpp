@@ -1,6 +1,7 @@
 #include "tools/controller/DriverCountsLines.h"
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -112,5 +113,62 @@ std::string DriverCountsLines(const Vek::driverfw::DriverCounts& c, uint32_t str
     if (tell_why && NothingDecoded(c))
         text += "nothing was decoded: " + WhyNothing(c, stream_chunk) + "\n";
     return text;
+}
+
+uint64_t DatagramsArrived(const Vek::driverfw::DriverCounts& c)
+{
+    return c.datagrams + c.otherSenders;
+}
+
+std::string WhyNoneDecoded(const Vek::driverfw::DriverCounts& before, const Vek::driverfw::DriverCounts& now,
+                           const std::string& address)
+{
+    const uint64_t refused = now.otherSenders - before.otherSenders;
+    const std::string filter = "the source filter refused " +
+                               (refused == DatagramsArrived(now) - DatagramsArrived(before)
+                                    ? std::string(refused == 1 ? "it" : "them all")
+                                    : Counted(refused, "datagram", "datagrams")) +
+                               ", sent from " + now.otherSender + ", not system.address " + address;
+    if (now.datagrams == before.datagrams)
+        return filter;
+    std::string why;
+    const uint64_t messages = now.messages - before.messages;
+    Vek::framing::RejectionCounts more;
+    if (now.rejections)
+    {
+        const Vek::framing::RejectionCounts b = before.rejections.value_or(Vek::framing::RejectionCounts{});
+        const Vek::framing::RejectionCounts& n = *now.rejections;
+        more = {n.checksum - b.checksum,         n.cut - b.cut,       n.badLength - b.badLength,
+                n.garbageBytes - b.garbageBytes, n.unread - b.unread, n.refusedBytes - b.refusedBytes};
+    }
+    if (messages != 0)
+        why = "the decoder handed on " + Counted(messages, "message", "messages") +
+              ", but no observation of the description takes their values";
+    else if (!FramedNothing(more))
+        // Bytes passed over in search of a message, more than those of the messages refused: the data are
+        // mostly of another format, which now and then looks like a start of this one.
+        why = "the decoder refused " + Refusals(more) +
+              (more.garbageBytes > more.refusedBytes ? ": is " + now.keyword + " the sensor's keyword?"
+                                                     : std::string());
+    else if (!now.notes.empty())
+        why = "the decoder held back or passed over what it framed";
+    else
+        why = "none framed as a " + now.keyword + " message: is " + now.keyword + " the sensor's keyword?";
+    return refused == 0 ? why : why + "; " + filter;
+}
+
+std::string RecordingStoppedLine(const Vek::driverfw::DriverCounts& c, const std::string& capture)
+{
+    if (c.recordError == 0)
+        return {};
+    const bool full = c.recordError == ENOSPC || c.recordError == EDQUOT;
+    const std::string why = std::string(std::strerror(c.recordError)) + (full ? ": the disk is full" : "");
+    if (c.recorded == 0)
+        return "the recording into " + capture + " stopped at its first datagram: " + why +
+               "; it was not written\n";
+    return "the recording into " + capture + " stopped after " +
+           Counted(c.recorded, "datagram", "datagrams") + ": " + why + "; " +
+           (c.recorded == 1 ? "that one is" : "those " + std::to_string(c.recorded) + " are") +
+           " in it, whole\n";
 }
 } // namespace Vek::tools

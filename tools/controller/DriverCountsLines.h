@@ -22,4 +22,14 @@ std::string WhyNothingFramed(const std::string& keyword, bool noted,
                              const char* lister);
 std::string DriverCountsLines(const Vek::driverfw::DriverCounts& counts, uint32_t stream_chunk,
                               bool tell_why);
+// The datagrams that reached the driver's socket, those its source filter refused among them.
+uint64_t DatagramsArrived(const Vek::driverfw::DriverCounts& counts);
+// Why the datagrams that arrived between the counts before and now gave no data, in words: the source
+// filter refused them (naming the sender), the decoder refused them (by cause), handed its messages to no
+// observation, or framed nothing of the keyword. address is the description's system.address.
+std::string WhyNoneDecoded(const Vek::driverfw::DriverCounts& before, const Vek::driverfw::DriverCounts& now,
+                           const std::string& address);
+// Where the driver's recording into capture stopped, and why ("the recording into day.cap stopped after
+// 54 datagrams: No space left on device: the disk is full; those 54 are in it"); empty when it did not.
+std::string RecordingStoppedLine(const Vek::driverfw::DriverCounts& counts, const std::string& capture);
 } // namespace Vek::tools

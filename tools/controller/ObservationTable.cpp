@@ -65,9 +65,9 @@ std::string ObservationTableRow(const std::vector<OutputBlock>& blocks, const st
     std::snprintf(text, sizeof text, " %8s", "");
     for (const OutputBlock& block : blocks)
     {
-        if (block.type != CDrvInputNavObs::BT_NAV_OBS || block.record_size < sizeof(sNavObsRecord))
+        if (block.type != CDrvInputNavObs::BT_NAV_OBS || RecordBytesRead(block) < sizeof(sNavObsRecord))
             continue;
-        for (size_t at = 0; at + block.record_size <= block.records.size(); at += block.record_size)
+        for (size_t at = 0; at + RecordBytesRead(block) <= block.records.size(); at += RecordBytesRead(block))
         {
             sNavObsRecord navigation;
             std::memcpy(&navigation, block.records.data() + at, sizeof navigation);

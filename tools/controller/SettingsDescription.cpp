@@ -8,6 +8,7 @@
 #include "database/lists/SysDef.h"
 #include "database/lists/TypePredicates.h"
 #include "driverfw/command/SettingsBuffer.h"
+#include "tools/controller/InstalledDocument.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -71,9 +72,12 @@ ObservationDescription ParseObservation(const std::vector<std::string>& values, 
     o.type = Number<int32_t>(values[1], line);
     // A type the definition database does not know reaches no channel: its values would be lost unsaid.
     if (!IsKnownObsType(o.type))
-        throw DescriptionError(
-            "line " + std::to_string(line) + ": observation type " + values[1] +
-            " is none the definition database knows (<prefix>/share/doc/vek/observation-types.md)");
+    {
+        const std::string listed = InstalledDocument("observation-types.md");
+        throw DescriptionError("line " + std::to_string(line) + ": observation type " + values[1] +
+                               " is none the definition database knows" +
+                               (listed.empty() ? "" : " (" + listed + " lists them)"));
+    }
     if (values.size() == 2 && SlotFoundByTag(o.type))
         throw DescriptionError("line " + std::to_string(line) + ": observation " + values[0] + " (type " +
                                values[1] +

@@ -43,6 +43,20 @@ std::vector<TimedDatagram> TimeDatagrams(const std::vector<std::vector<uint8_t>>
     return timed;
 }
 
+std::vector<TimedDatagram> TimeDatagramsAtArrivals(const std::vector<std::vector<uint8_t>>& datagrams,
+                                                   const std::vector<int64_t>& arrivalNanoseconds)
+{
+    std::vector<TimedDatagram> timed;
+    for (size_t k = 0; k < datagrams.size() && k < arrivalNanoseconds.size(); ++k)
+    {
+        // Whole microseconds towards the past, as the driver's clock reads a time already gone.
+        const int64_t ns = arrivalNanoseconds[k];
+        const int64_t micros = ns / 1000 - (ns % 1000 < 0 ? 1 : 0);
+        timed.push_back({datagrams[k], UnixMicrosecondsToSystemTime(micros)});
+    }
+    return timed;
+}
+
 std::vector<TimedDatagram> ReadRawStream(std::istream& in, int chunkSize, int64_t startUnixSeconds,
                                          int intervalMilliseconds)
 {

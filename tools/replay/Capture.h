@@ -27,6 +27,11 @@ public:
 std::vector<TimedDatagram> TimeDatagrams(const std::vector<std::vector<uint8_t>>& datagrams,
                                          int64_t startUnixSeconds, int intervalMilliseconds);
 
+// The datagrams of a capture that holds their arrivals (nanoseconds since 1970, UTC), each received at its
+// own, as the driver received them when they were recorded.
+std::vector<TimedDatagram> TimeDatagramsAtArrivals(const std::vector<std::vector<uint8_t>>& datagrams,
+                                                   const std::vector<int64_t>& arrivalNanoseconds);
+
 // A raw byte stream cut into datagrams of chunkSize bytes (the last may be shorter), timed as above.
 // Throws CaptureError for a chunk size that no datagram can have.
 std::vector<TimedDatagram> ReadRawStream(std::istream& in, int chunkSize, int64_t startUnixSeconds,

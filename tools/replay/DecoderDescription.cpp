@@ -19,6 +19,7 @@
 #include "obs/interfaces/ITimetagDecoder.h"
 #include "obs/interfaces/IUsblTargetDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
+#include "tools/controller/InstalledDocument.h"
 #include "tools/controller/SettingsDescription.h"
 #include "tools/replay/Replay.h"
 
@@ -374,7 +375,9 @@ std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
         "# vek_controller description of a " + name +
         " sensor, written by vek_replay --describe.\n"
         "# Set system.port to the UDP port the sensor sends to. Delete the observations you do\n"
-        "# not need; their types are listed in <prefix>/share/doc/vek/observation-types.md.\n";
+        "# not need.\n";
+    if (const std::string listed = InstalledDocument("observation-types.md"); !listed.empty())
+        text += "# Their types are listed in " + listed + ".\n";
     text += "output " + OutputName(name) + "\nsystem.id 1\nsystem.name " + name +
             "\nsystem.port 5602\n"
             "# The sender to accept, checked only with system.source_filter 1 (0.0.0.0: any sender).\n"

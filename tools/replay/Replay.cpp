@@ -227,25 +227,33 @@ void CountedDecoderReplay::AssignQuantityTags(CObsDefList& definitions)
 
 namespace
 {
-// The decoders' log lines go to standard error, away from the observations.
+// The decoders' log lines go to standard error, away from the observations; their debugging lines, which
+// the driver's log keeps only at its debugging level, do not, nor any line of a decoder whose log is off.
 class ErrorStreamLogger : public Vek::Logging::ILogger
 {
 public:
+    explicit ErrorStreamLogger(bool on) : m_on(on) {}
     void log(unsigned int severity, const std::string& message) override
     {
-        std::cerr << "log " << severity << ": " << message << '\n';
+        if (m_on && severity != kDebug)
+            std::cerr << "log " << severity << ": " << message << '\n';
     }
+
+private:
+    static constexpr unsigned int kDebug = 0;
+    bool m_on;
 };
 
 // A packetized decoder with the driver's default options and an empty decoder record.
-std::unique_ptr<ReplayDecoder> MakePacketizedReplay(int type)
+std::unique_ptr<ReplayDecoder> MakePacketizedReplay(int type, bool decoderLog)
 {
-    static ErrorStreamLogger logger;
+    static ErrorStreamLogger logger(true);
+    static ErrorStreamLogger off(false);
     static const std::array<uint8_t, 3080> decoderRecord{};
     Vek::driver::DecoderOptions options;
     Vek::driver::WritePacketizedOptions(options, {});
     std::unique_ptr<CountedDecoder> decoder =
-        MakeCountedDecoder(type, options, &logger, decoderRecord.data());
+        MakeCountedDecoder(type, options, decoderLog ? &logger : &off, decoderRecord.data());
     if (!decoder)
         return nullptr;
     return std::make_unique<CountedDecoderReplay>(std::move(decoder));
@@ -290,7 +298,8 @@ public:
 } // namespace
 
 std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword,
-                                                 const std::vector<ReplayObservation>& observations)
+                                                 const std::vector<ReplayObservation>& observations,
+                                                 bool decoderLog)
 {
     // The driver's command line takes its keywords in either case.
     std::string upper(keyword);
@@ -301,7 +310,7 @@ std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword,
     if (!row)
         return nullptr;
     if (row->IsPacketized())
-        return MakePacketizedReplay(row->Number());
+        return MakePacketizedReplay(row->Number(), decoderLog);
     // The driver's settings at their defaults: the registry's default values, 18 leap seconds, no heave log.
     Vek::driver::StreamDecoderSettings settings;
     const ObservationDefinitions definitions(observations);

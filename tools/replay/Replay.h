@@ -112,9 +112,11 @@ struct ReplayObservation
 };
 
 // The decoder of a command-line keyword, as the driver would make it with these observation definitions;
-// null when the keyword names no decoder type or its decoder is not part of this program.
+// null when the keyword names no decoder type or its decoder is not part of this program. Without
+// decoderLog the decoder's own log lines go nowhere: a description of its slots has no use for them.
 std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword,
-                                                 const std::vector<ReplayObservation>& observations = {});
+                                                 const std::vector<ReplayObservation>& observations = {},
+                                                 bool decoderLog = true);
 
 // "TYPE:TAG" as an observation; false for another text.
 bool ParseReplayObservation(std::string_view text, ReplayObservation& observation);

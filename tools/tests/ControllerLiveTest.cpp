@@ -157,39 +157,67 @@ TEST_F(ControllerLiveTest, NoOtherSocketBindsThePortWhileTheDriverHoldsIt)
 }
 
 // The driver asks for a receive buffer that holds a burst of the sensor's largest datagrams. A process
-// that may not pass the system's ceiling (net.core.rmem_max) is granted less, and the driver says what it
-// was granted on standard error; one that has what it asked for says nothing of it.
-TEST_F(ControllerLiveTest, AReceiveBufferSmallerThanAskedForIsSaidOnStandardError)
+// that may not pass the system's ceiling (net.core.rmem_max) is granted less; the driver says so on
+// standard error, once, where what it was granted holds less than the datagrams of a second, and says
+// nothing of it at every start of a slower sensor or of one with the room it asked for.
+TEST_F(ControllerLiveTest, AReceiveBufferThatHoldsLessThanASecondOfDatagramsIsSaidOnce)
 {
-    const std::string description = Description(UnusedUdpPort());
-    const std::vector<std::string> arguments{VEK_CONTROLLER_PROGRAM, description, "--", VEK_DRIVER_PROGRAM,
-                                             "GSOF"};
+    const int port = UnusedUdpPort();
+    const std::string description = Description(port);
     const std::string granted = "the system granted a receive buffer of ";
-    if (::geteuid() == 0)
-    {
-        const ProgramRun run = run_program_streams(arguments);
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err.find(granted), std::string::npos) << run.err;
-    }
     long ceiling = 0;
     std::ifstream("/proc/sys/net/core/rmem_max") >> ceiling;
+    // Datagrams of 1400 bytes, a burst of them every 20 ms: with the system's own bookkeeping, a ceiling of
+    // 4 MiB holds about 3,800 of them, the 16 MiB a privileged driver is granted about 15,000. A sender
+    // on a loaded machine sends fewer than it means to, never more.
+    const auto watch = [&](int burst)
+    {
+        std::atomic<bool> ended{false};
+        std::thread sensor(
+            [&]
+            {
+                Vek::Net::UdpSocket sender;
+                sender.open();
+                const std::vector<uint8_t> datagram(1400, 0x5A);
+                while (!ended)
+                {
+                    for (int k = 0; k < burst; ++k)
+                        sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
+                                       static_cast<uint16_t>(port));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+        const ProgramRun run = run_program_streams(
+            {VEK_CONTROLLER_PROGRAM, description, "--watch", "2.5", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+        ended = true;
+        sensor.join();
+        return run;
+    };
+    if (::geteuid() == 0)
+    {
+        // Up to 7,500 a second.
+        const ProgramRun run = watch(150);
+        EXPECT_EQ(run.err.find(granted), std::string::npos) << run.err;
+    }
     Vek::TestSupport::run_unprivileged(
         hive.folder().path(),
         [&]
         {
-            const ProgramRun run = run_program_streams(arguments);
-            EXPECT_EQ(run.status, 0) << run.err;
+            const ProgramRun slow = watch(1);
+            EXPECT_EQ(slow.err.find(granted), std::string::npos) << slow.err;
             // The driver asks for 8 MiB at least.
-            if (ceiling < (8 << 20))
-            {
-                EXPECT_NE(run.err.find(granted + std::to_string(ceiling) + " bytes of the "),
-                          std::string::npos)
-                    << run.err;
-            }
-            else
-            {
-                EXPECT_EQ(run.err.find(granted), std::string::npos) << run.err;
-            }
+            if (ceiling >= (8 << 20))
+                return;
+            // Up to 20,000 a second.
+            const ProgramRun fast = watch(400);
+            const size_t said = fast.err.find(granted + std::to_string(ceiling) + " bytes of the ");
+            ASSERT_NE(said, std::string::npos) << fast.err;
+            EXPECT_EQ(fast.err.find(granted, said + 1), std::string::npos) << fast.err;
+            EXPECT_NE(fast.err.find(" datagrams that come in a second: a longer pause of the driver drops "
+                                    "datagrams (raise net.core.rmem_max to grant more)\n",
+                                    said),
+                      std::string::npos)
+                << fast.err;
         });
 }
 

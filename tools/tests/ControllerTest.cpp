@@ -1,6 +1,7 @@
 #include "tools/controller/Controller.h"
 #include "testsupport/LoopbackPort.h"
 #include "tools/controller/BlockLines.h"
+#include "tools/controller/CaptureFile.h"
 #include "tools/controller/ObservationTable.h"
 
 #include "core/time/TimeConversions.h"
@@ -10,8 +11,10 @@
 #include "decoders/tests/SensorEncoders.h"
 #include "driverfw/base/TimeTagRecord.h"
 #include "ipc/IpcBufferClient.h"
+#include "obs/records/MultibeamRecords.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
+#include "obs/records/RawDataRecords.h"
 #include "obs/records/VruObsRecord.h"
 
 #include "platform/net/UdpSocket.h"
@@ -124,8 +127,7 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
                {"observation 7 30 A ELEVENCHARS\n",
                 "line 1: tag longer than 10: write a name of up to 20 characters as one word"},
                {"\nobservation 9 999 VESSEL\n",
-                "line 2: observation type 999 is none the definition database knows "
-                "(<prefix>/share/doc/vek/observation-types.md)"},
+                "line 2: observation type 999 is none the definition database knows"},
                {"system.id 1\r\n\t\v\nsystem.port 1 2", "line 3: expected one value after system.port"}};
     for (const auto& row : bad)
     {
@@ -217,6 +219,39 @@ TEST(BlockLine, NavigationValuesComeUnderTheirTagsInTheDescriptionsOrderWithUnit
     const std::vector<ObservationDescription> observations = {{124, 11, "VESSEL", "GYRO"}, {154, 81, "", ""}};
     EXPECT_EQ(BlockLine(block, observations),
               "  navigation (block 3, type 11):  VESSELGYRO=10 deg  Sound Velocity=1502.7 m/s  999=0.25\n");
+}
+
+// A raw-data ring's line states the data it holds, the newest datagram by its time wherever the ring put it,
+// not the room of its slots; an empty slot counts nothing.
+TEST(BlockLine, ARawDataRingSaysTheDatagramsItHoldsAndTheNewest)
+{
+    OutputBlock block;
+    block.number = 4;
+    block.type = 73;
+    block.record_size = 65535;
+    // The head of each record, as the controller reads them.
+    block.records.resize(3 * kRecordHeadBytes);
+    const struct
+    {
+        WORD second;
+        int32_t bytes;
+        int32_t ping;
+    } held[] = {{41, 1200, 12}, {0, 0, 0}, {40, 900, 11}};
+    for (size_t k = 0; k < std::size(held); ++k)
+    {
+        sRawDataHeader header{};
+        if (held[k].bytes != 0)
+            header.time = {2024, 2, 4, 1, 12, 30, held[k].second, 250};
+        header.id = 7;
+        header.packetType = 3;
+        header.pingNumber = held[k].ping;
+        header.dataSize = held[k].bytes;
+        std::memcpy(block.records.data() + k * kRecordHeadBytes, &header, sizeof header);
+    }
+    block.record_count = 3;
+    EXPECT_EQ(BlockLine(block, {}),
+              "  raw data (block 4, type 73):  7: 2 datagrams held, the newest of 1200 bytes "
+              "(type 3, ping 12) at 2024-02-01 12:30:41.250\n");
 }
 
 TEST(ParseCommand, NamesWithOrWithoutPrefixAndNumbers)
@@ -334,6 +369,35 @@ protected:
     std::unique_ptr<Controller> controller;
     Vek::Net::UdpSocket sender;
 };
+
+// A multibeam head whose ring holds 25 pings of the decoder's most beams, megabytes: the controller reads
+// the head of each record it shows, not the whole ring under the lock the driver waits on to write.
+TEST_F(UdpDriverProcess, TheControllerReadsTheHeadsOfARingOfLargeRecords)
+{
+    std::vector<Vek::tools::Datagram> datagrams;
+    ASSERT_TRUE(Vek::tools::ReadCapture(
+        std::string(VEK_SOURCE_DIR) + "/decoders/tests/data/VALDO_DTM_BINARY/capture.cap", datagrams));
+    StartAs("VALDO_DTM_BINARY", InsDescription({{101, 30, "", ""}, {108, 54, "1", ""}}));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const OutputBlock* ring = nullptr;
+    while (!ring && std::chrono::steady_clock::now() < end)
+    {
+        SendRaw(GsofBytes(datagrams.front().begin(), datagrams.front().end()));
+        controller->wait_for_update(200);
+        for (const OutputBlock& block : controller->read_output())
+            if (block.type == 55 && block.record_count > 0)
+                ring = &block;
+    }
+    ASSERT_NE(ring, nullptr);
+    ASSERT_GT(ring->record_size, 1u << 20) << "no ring of large records to read";
+    EXPECT_EQ(ring->first_record.size(), kRecordHeadBytes);
+    EXPECT_EQ(ring->records.size(), size_t{ring->record_count} * kRecordHeadBytes);
+    sMbePingHeader ping{};
+    std::memcpy(&ping, ring->first_record.data(), sizeof ping);
+    EXPECT_EQ(ping.id, 108);
+    EXPECT_GT(ping.beamCount, 0u);
+    Exit();
+}
 
 class GsofDriverProcess : public UdpDriverProcess
 {

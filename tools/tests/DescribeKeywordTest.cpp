@@ -139,6 +139,8 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
     const ProgramRun described = run_program_streams(describe);
     ASSERT_EQ(described.status, 0) << described.err;
     ASSERT_NE(described.out.find("\nobservation "), std::string::npos) << described.out;
+    // A description is all it prints: the decoder's own lines about the data are the replay's.
+    EXPECT_EQ(described.err, "");
 
     const std::string output = "D" + std::to_string(::getpid() % 100000);
     const std::string file = hive.folder().Write(
@@ -188,6 +190,8 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
         EXPECT_EQ(Vek::TestSupport::first_non_utf8(*text), std::string::npos) << "not UTF-8:\n" << *text;
     // Every tag the description names is one the decoder fills.
     EXPECT_EQ(run.err.find(": warning: "), std::string::npos) << run.err << described.out;
+    // A block's line states its data, not the room of its records.
+    EXPECT_EQ(run.out.find(" bytes\n"), std::string::npos) << run.out;
     std::smatch counts;
     ASSERT_TRUE(
         std::regex_search(run.out, counts,

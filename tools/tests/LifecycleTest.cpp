@@ -385,8 +385,8 @@ TEST_F(LifecycleTest, AWatchTellsWhenTheSensorFallsSilentAndWhenItResumes)
                           });
     EXPECT_EQ(run.status, 0) << run.err;
     std::smatch silent;
-    ASSERT_TRUE(
-        std::regex_search(run.out, silent, std::regex(R"(no data for 2\.\d s: the sensor is silent\n)")))
+    ASSERT_TRUE(std::regex_search(run.out, silent,
+                                  std::regex(R"(no data for 2\.\d s: nothing came: the sensor is silent\n)")))
         << run.out;
     std::smatch again;
     const std::string after = silent.suffix();
@@ -399,6 +399,79 @@ TEST_F(LifecycleTest, AWatchTellsWhenTheSensorFallsSilentAndWhenItResumes)
         std::regex_search(run.out, closing, std::regex(R"(watched 7\.0 s: longest silence (\d+\.\d) s\n)")))
         << run.out;
     EXPECT_GE(std::stod(closing[1]), std::stod(again[1]));
+}
+
+// A watch in which datagrams keep coming and none gives data is no silent sensor: the line counts what
+// came and says why none was decoded: another sensor's format, or a sender the source filter refuses,
+// named as it is refused.
+TEST_F(LifecycleTest, AWatchTellsDatagramsThatCameUndecodedApartFromNothing)
+{
+    std::vector<Vek::tools::Datagram> gsof;
+    ASSERT_TRUE(Vek::tools::ReadCapture(kCapture, gsof));
+    struct Case
+    {
+        const char* keyword;
+        const char* extra;
+        bool sends;
+        std::vector<std::string> said;
+    } const cases[] = {
+        {"SPATIAL_ANPP",
+         "",
+         true,
+         {" came, none decoded (the decoder refused ", " bytes of garbage",
+          ": is SPATIAL_ANPP the sensor's keyword?)\n"}},
+        {"GSOF",
+         "system.address 10.1.2.3\nsystem.source_filter 1\n",
+         true,
+         {" came, none decoded (the source filter refused them all, sent from 127.0.0.1, not system.address "
+          "10.1.2.3)\n",
+          "the source filter refuses the datagrams of 127.0.0.1: system.address 10.1.2.3 is the one sender "
+          "the "
+          "driver takes\n"}},
+        {"GSOF", "", false, {"no data for 2.", " s: nothing came: the sensor is silent\n"}},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(std::string(row.keyword) + " " + row.extra);
+        const int port = free_loopback_port();
+        const std::string description = hive.folder().Write(
+            "undecoded.txt", read_file(Description("undecoded", port, OutputName(0))) + row.extra);
+        std::atomic<bool> done{false};
+        std::atomic<int> sent{0};
+        std::thread sensor(
+            [&]
+            {
+                Vek::Net::UdpSocket socket;
+                socket.open();
+                for (size_t i = 0; !done; ++i)
+                {
+                    if (row.sends)
+                    {
+                        const Vek::tools::Datagram& datagram = gsof[i % gsof.size()];
+                        if (socket.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()),
+                                           "127.0.0.1", static_cast<uint16_t>(port)))
+                            ++sent;
+                    }
+                    std::this_thread::sleep_for(20ms);
+                }
+            });
+        const ProgramRun run = run_program_streams(
+            {VEK_CONTROLLER_PROGRAM, description, "--watch", "2.6", "--", VEK_DRIVER_PROGRAM, row.keyword});
+        done = true;
+        sensor.join();
+        EXPECT_EQ(run.status, 3) << run.err << run.out;
+        for (const std::string& text : row.said)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        EXPECT_EQ(run.out.find("the sensor is silent") == std::string::npos, row.sends) << run.out;
+        if (!row.sends)
+            continue;
+        std::smatch came;
+        ASSERT_TRUE(
+            std::regex_search(run.out, came, std::regex(R"(no data for 2\.\d s: (\d+) datagrams came)")))
+            << run.out;
+        EXPECT_GT(std::stoi(came[1]), 10);
+        EXPECT_LE(std::stoi(came[1]), sent.load());
+    }
 }
 
 // A live sensor still sending into the port during a replay: the driver takes the controller's datagrams
@@ -545,6 +618,12 @@ TEST_F(LifecycleTest, ReadyDescriptionsSayWhatTheyNeed)
     }
     const std::string help = run_program_streams({VEK_CONTROLLER_PROGRAM, "--help"}).out;
     EXPECT_NE(help.find("system.address with system.source_filter 1"), std::string::npos) << help;
+    // Every key a description file may hold.
+    for (const char* key :
+         {"output,", "system.id,", "system.name,", "system.port,", "system.address ", "system.source_filter ",
+          "system.group GROUP [INTERFACE]", "system.update_interval,", "system.latency,",
+          "observation ID TYPE [TAG1 [TAG2]]"})
+        EXPECT_NE(help.find(key), std::string::npos) << key << "\n" << help;
 }
 
 // The navigation values in JSON carry the units of their types, as positions and motion do: a heading in

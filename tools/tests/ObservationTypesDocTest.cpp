@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <regex>
 #include <string>
 
 namespace
@@ -39,5 +40,19 @@ TEST(ObservationTypesDocument, ListsEveryNamedCodeWithItsUnit)
             rows += line + '\n';
     EXPECT_EQ(rows, ObservationTypeRows()) << "the table the document should hold:\n"
                                            << ObservationTypeRows();
+}
+
+// The document is installed beside the programs, where no source file or script of the tree is.
+TEST(ObservationTypesDocument, CitesNoFileOfTheSourceTree)
+{
+    std::ifstream document(std::string(VEK_SOURCE_DIR) + "/docs/observation-types.md");
+    ASSERT_TRUE(document) << "docs/observation-types.md";
+    const std::regex source(R"(\w\.(cpp|h|py)\b|scripts/|tests/)");
+    int number = 0;
+    for (std::string line; std::getline(document, line);)
+    {
+        ++number;
+        EXPECT_FALSE(std::regex_search(line, source)) << "line " << number << ": " << line;
+    }
 }
 } // namespace

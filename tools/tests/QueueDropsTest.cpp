@@ -17,14 +17,22 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace QueueDrops
 {
-// The system's drop count of the UDP socket bound to port on every address, from its socket table.
-uint64_t DropsAtPort(int port)
+// A field of the UDP socket bound to port on every address, from the system's socket table: its drop
+// count (the last field) or the bytes waiting in its receive queue.
+enum class Field
+{
+    Drops,
+    Queued,
+};
+uint64_t AtPort(int port, Field field)
 {
     char local[32];
     std::snprintf(local, sizeof local, "00000000:%04X", port);
@@ -34,11 +42,12 @@ uint64_t DropsAtPort(int port)
     while (std::getline(table, line))
     {
         std::istringstream fields(line);
-        std::string slot, address, word;
-        fields >> slot >> address;
+        std::string slot, address, remote, state, queues, word;
+        fields >> slot >> address >> remote >> state >> queues;
         if (address != local)
             continue;
-        // The drops are the last field.
+        if (field == Field::Queued)
+            return std::stoull(queues.substr(queues.find(':') + 1), nullptr, 16);
         while (fields >> word)
         {
         }
@@ -70,21 +79,29 @@ TEST(QueueDrops, ABurstThatOverflowsTheQueueIsCountedInTheCountsTheClosingLinesA
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     // Stopped, the driver takes nothing: the queue fills whatever its size, and the system counts what
-    // it could not hold. Bounded, as a system that dropped nothing would let the burst run on.
+    // it could not hold. Bounded, as a system that dropped nothing would let the burst run on. Two bursts,
+    // the first taken whole before the second: the datagrams of the second that the queue held carry the
+    // drops of the first, so the driver tells drops while it runs and again at its end.
     const pid_t driver = controller.channel().GetProcessId();
-    ASSERT_EQ(::kill(driver, SIGSTOP), 0);
     Vek::Net::UdpSocket sender;
     ASSERT_TRUE(sender.open());
     uint64_t sent = 0;
     constexpr uint64_t kDropsWanted = 500;
-    while (sent < 2000000 && (sent % 1024 != 0 || DropsAtPort(port) < kDropsWanted))
+    for (const uint64_t dropsWanted : {kDropsWanted, 2 * kDropsWanted})
     {
-        const Vek::tools::Datagram& datagram = datagrams[sent % datagrams.size()];
-        ASSERT_TRUE(sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
-                                   static_cast<uint16_t>(port)));
-        ++sent;
+        ASSERT_EQ(::kill(driver, SIGSTOP), 0);
+        while (sent < 4000000 && (sent % 1024 != 0 || AtPort(port, Field::Drops) < dropsWanted))
+        {
+            const Vek::tools::Datagram& datagram = datagrams[sent % datagrams.size()];
+            ASSERT_TRUE(sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
+                                       static_cast<uint16_t>(port)));
+            ++sent;
+        }
+        ASSERT_EQ(::kill(driver, SIGCONT), 0);
+        const auto drained = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (AtPort(port, Field::Queued) != 0 && std::chrono::steady_clock::now() < drained)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_EQ(::kill(driver, SIGCONT), 0);
     ASSERT_TRUE(controller.send(CMD_EXIT, 60000));
     int code = -1;
     ASSERT_TRUE(controller.wait_exit(30000, code));
@@ -109,5 +126,21 @@ TEST(QueueDrops, ABurstThatOverflowsTheQueueIsCountedInTheCountsTheClosingLinesA
     EXPECT_NE(logText.find("(" + std::to_string(*counts->queueDrops) + " since the driver started)"),
               std::string::npos)
         << logText;
+    // Each line's drops are its total less the total of the line before.
+    const std::regex line(
+        R"(the system dropped (\d+) datagrams its receive queue had no room for \((\d+) since)");
+    uint64_t before = 0;
+    int told = 0;
+    for (auto it = std::sregex_iterator(logText.begin(), logText.end(), line); it != std::sregex_iterator();
+         ++it)
+    {
+        const uint64_t dropped = std::stoull((*it)[1]);
+        const uint64_t total = std::stoull((*it)[2]);
+        EXPECT_EQ(dropped, total - before) << it->str();
+        before = total;
+        ++told;
+    }
+    EXPECT_GE(told, 2) << logText;
+    EXPECT_EQ(before, *counts->queueDrops);
 }
 } // namespace QueueDrops

@@ -288,7 +288,14 @@ TEST_F(RecordingTest, ARunThatRecordsNothingSaysWhyAndEndsWithItsOwnCode)
     ASSERT_TRUE(sender.open());
     for (uint32_t k = 0; k < 3; ++k)
         sender.send_to(Numbered(k, 10).data(), 10, "127.0.0.1", static_cast<uint16_t>(port));
+    // Said as the first comes, while the recording goes on.
+    EXPECT_TRUE(recorder.WaitFor(
+        "vek_record: left out: the datagrams of 127.0.0.1, not the --from sender 192.168.1.20\n"))
+        << recorder.Errors();
+    EXPECT_EQ(recorder.Errors().find("was not written"), std::string::npos) << recorder.Errors();
     EXPECT_EQ(recorder.Wait(), 3);
+    const std::string said = recorder.Errors();
+    EXPECT_EQ(said.find("left out: the datagrams of"), said.rfind("left out: the datagrams of")) << said;
     EXPECT_NE(
         recorder.Errors().find("vek_record: no datagram arrived from 192.168.1.20: " + capture.string() +
                                " was not written; left out, from other senders: 3 from 127.0.0.1\n"),
@@ -339,11 +346,108 @@ TEST_F(RecordingTest, TheControllerRecordsWhatItsDriverReceives)
         << run.err;
 
     // A second run does not replace it unless told.
-    const ProgramRun again = run_program_streams({VEK_CONTROLLER_PROGRAM, Description(port), "--record",
-                                                  capture.string(), "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    const ProgramRun again =
+        run_program_streams({VEK_CONTROLLER_PROGRAM, Description(port), "--watch", "1", "--record",
+                             capture.string(), "--", VEK_DRIVER_PROGRAM, "GSOF"});
     EXPECT_EQ(again.status, 1) << again.err;
     EXPECT_NE(again.err.find(capture.string() + " exists: give --force"), std::string::npos) << again.err;
     EXPECT_EQ(Recorded(capture), recorded);
+}
+
+// A recording with no time to record in (no --watch, no --replay) is refused on the command line, before
+// any driver starts: it would end at once with nothing written.
+TEST_F(RecordingTest, TheControllerRefusesARecordingWithNothingToRecordDuring)
+{
+    const fs::path capture = Path("nothing.cap");
+    const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, Description(5602), "--record",
+                                                capture.string(), "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    EXPECT_EQ(run.status, 2) << run.err << run.out;
+    EXPECT_NE(
+        run.err.find("vek_controller: --record needs a --watch SECONDS or a --replay to record during\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(capture));
+}
+
+// The driver's recording on a disk that fills while it records, or is full from the start (a small tmpfs
+// the test mounts, which needs root): the driver says once where it stopped, the controller's closing lines
+// say it too, with the datagrams the capture keeps, and the run fails.
+TEST_F(RecordingTest, AControllerRecordingStoppedByAFullDiskFailsAndSaysWhereItStopped)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting the small file system that fills needs root";
+    const fs::path disk = Path("disk");
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
+    struct Unmount
+    {
+        fs::path path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    std::vector<Datagram> gsof;
+    ASSERT_TRUE(Vek::tools::ReadCapture(kGsofCapture, gsof));
+
+    for (const bool alreadyFull : {false, true})
+    {
+        SCOPED_TRACE(alreadyFull ? "the disk already full" : "the disk fills");
+        const fs::path capture = disk / "day.cap";
+        if (alreadyFull)
+        {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            for (int i = 0; i < 64 && filler; ++i)
+                filler << std::string(1024, 'f');
+        }
+        const int port = Vek::TestSupport::free_loopback_port();
+        std::atomic<bool> ended{false};
+        std::thread sensor(
+            [&]
+            {
+                Vek::Net::UdpSocket sender;
+                sender.open();
+                // Faster than the disk has room for in the watch: about 30 KB a second.
+                for (size_t k = 0; !ended; ++k)
+                {
+                    const Datagram& datagram = gsof[k % gsof.size()];
+                    sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
+                                   static_cast<uint16_t>(port));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        const ProgramRun run =
+            run_program_streams({VEK_CONTROLLER_PROGRAM, Description(port), "--watch", "2", "--record",
+                                 capture.string(), "--", VEK_DRIVER_PROGRAM, "GSOF"});
+        ended = true;
+        sensor.join();
+        EXPECT_EQ(run.status, 1) << run.err << run.out;
+        const std::string stop =
+            "vek_sensor_driver: error: the recording into " + capture.string() + " stopped";
+        const size_t first = run.err.find(stop);
+        ASSERT_NE(first, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(stop, first + 1), std::string::npos) << "said twice:\n" << run.err;
+        EXPECT_EQ(run.err.find("written to"), std::string::npos) << run.err;
+        if (alreadyFull)
+        {
+            EXPECT_NE(
+                run.out.find("the recording into " + capture.string() +
+                             " stopped at its first datagram: No space left on device: the disk is full; "
+                             "it was not written\n"),
+                std::string::npos)
+                << run.out;
+            EXPECT_FALSE(fs::exists(capture));
+            continue;
+        }
+        const std::vector<Datagram> recorded = Recorded(capture);
+        ASSERT_FALSE(recorded.empty());
+        EXPECT_NE(run.out.find("the recording into " + capture.string() + " stopped after " +
+                               std::to_string(recorded.size()) +
+                               " datagrams: No space left on device: the disk is full; those " +
+                               std::to_string(recorded.size()) + " are in it, whole\n"),
+                  std::string::npos)
+            << run.out;
+        fs::remove(capture);
+    }
 }
 
 // A multicast sensor: the driver joins the description's group and decodes it while vek_record, bound to
@@ -405,6 +509,29 @@ TEST_F(RecordingTest, AMulticastSensorIsDecodedAndRecordedAtOnce)
     EXPECT_NE(refused.err.find("system.group"), std::string::npos) << refused.err;
 }
 
+// A multicast sensor's port held by a program that does not share it: the driver says once, in words, why
+// it cannot receive, and no line of a failed call behind it.
+TEST_F(RecordingTest, AGroupsPortHeldAloneIsSaidOnceInWords)
+{
+    const int port = Vek::TestSupport::free_loopback_port();
+    const std::string group = "239.255.72." + std::to_string(::getpid() % 200 + 1);
+    Vek::Net::UdpSocket holder;
+    ASSERT_TRUE(holder.open());
+    ASSERT_TRUE(holder.bind(static_cast<uint16_t>(port)));
+    const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM,
+                                                Description(port, "system.group " + group + " 127.0.0.1\n"),
+                                                "--watch", "2.5", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    EXPECT_EQ(run.status, 3) << run.err << run.out;
+    const std::string said = "vek_sensor_driver: error: UDP port " + std::to_string(port) +
+                             " cannot be bound (error 98, Address already in use): another program holds it "
+                             "without sharing it, as each receiver of the multicast group " +
+                             group + " must; nothing is received until it is free; trying again\n";
+    const size_t first = run.err.find(said);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(said, first + 1), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("returned"), std::string::npos) << run.err;
+}
+
 // vek_replay reads the timed form as the first, and a replay with --rate recorded sends the datagrams with
 // the recorded gaps between them, as the driver's own recording of their arrival shows.
 TEST_F(RecordingTest, AReplayFollowsTheRecordedArrivals)
@@ -427,11 +554,19 @@ TEST_F(RecordingTest, AReplayFollowsTheRecordedArrivals)
     }
     const fs::path first = Path("first.cap");
     ASSERT_TRUE(Vek::tools::WriteCapture(first.string(), gsof));
+    // The arrivals are the receive times, unless times are asked for: then the datagrams alone count.
     const ProgramRun fromTimed = run_program_streams({VEK_REPLAY_PROGRAM, "GSOF", timed.string()});
-    const ProgramRun fromFirst = run_program_streams({VEK_REPLAY_PROGRAM, "GSOF", first.string()});
+    const ProgramRun asked = run_program_streams(
+        {VEK_REPLAY_PROGRAM, "--start", "1700000000", "--interval", "100", "GSOF", timed.string()});
+    const ProgramRun fromFirst = run_program_streams(
+        {VEK_REPLAY_PROGRAM, "--start", "1700000000", "--interval", "100", "GSOF", first.string()});
     EXPECT_EQ(fromTimed.status, 0) << fromTimed.err;
-    EXPECT_EQ(fromTimed.out, fromFirst.out);
-    EXPECT_NE(fromTimed.out, "");
+    EXPECT_EQ(asked.out, fromFirst.out);
+    EXPECT_NE(fromTimed.out, fromFirst.out);
+    // 1700000000 is 2023-11-14 22:13:20 UTC; the receive times of the datagrams at 50 and 400 ms.
+    for (const char* time : {"time=2023-11-14T22:13:20.050", "time=2023-11-14T22:13:20.400"})
+        EXPECT_NE(fromTimed.out.find(time), std::string::npos) << time << "\n" << fromTimed.out;
+    EXPECT_EQ(fromTimed.out.find("time=1970-"), std::string::npos) << fromTimed.out;
 
     const int port = Vek::TestSupport::free_loopback_port();
     const fs::path received = Path("received.cap");

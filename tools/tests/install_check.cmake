@@ -123,6 +123,17 @@ if(NOT printed MATCHES "^block [0-9]+ position type=35 capacity=[0-9]+ records=0
   message(FATAL_ERROR "the installed vek_read_blocks I${suffix} beside a running driver printed:\n${printed}")
 endif()
 
+# The installed programs send a reader to the documents installed beside them, by their installed path.
+execute_process(COMMAND env -i "HOME=${home}" "PATH=${PREFIX}/bin:/usr/bin:/bin" sh -c
+                        "vek_replay --describe GSOF; vek_read_blocks --help"
+                WORKING_DIRECTORY "${home}" OUTPUT_VARIABLE printed)
+foreach(document observation-types.md ipc-layout.md)
+  string(FIND "${printed}" "${PREFIX}/share/doc/vek/${document}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the installed programs do not name ${PREFIX}/share/doc/vek/${document}:\n${printed}")
+  endif()
+endforeach()
+
 # The installed builder makes the dataset that the installed converter reads, by their bare names.
 get_filename_component(source "${README}" DIRECTORY)
 file(WRITE "${home}/point.txt" "3 51 10\n")
