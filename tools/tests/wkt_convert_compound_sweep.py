@@ -37,7 +37,6 @@ directions are run through both, and must answer alike.
 """
 import math
 import os
-import re
 import sqlite3
 import sys
 import warnings
@@ -45,7 +44,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import pyproj
 
-from convert_runner import POINT_LINE, Runner, classify_direction, proj_lock, reasons
+from convert_runner import Runner, classify_direction, proj_lock, reasons
 from grid_scratch import dataset, environment, scratch
 from sweep_systems import listed_refusals, points_of, write_text
 

@@ -38,6 +38,7 @@ import warnings
 from concurrent.futures import ThreadPoolExecutor
 
 import pyproj
+from pyproj.enums import WktVersion
 from pyproj.transformer import TransformerGroup
 
 from convert_runner import POINT_LINE, Runner, classify_direction, reasons
