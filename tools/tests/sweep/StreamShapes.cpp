@@ -18,7 +18,8 @@ public:
                   std::mt19937_64& random)
         : m_series(series), m_message(series(0)), m_framing(framing),
           m_perDatagram(framing != Framing::Stream), m_most(limits.most),
-          m_junkAfterFalseStart(limits.junkAfterFalseStart), m_check(limits.check), m_random(random)
+          m_junkAfterFalseStart(limits.junkAfterFalseStart), m_check(limits.check), m_checked(limits.checked),
+          m_random(random)
     {
         const Datagram& message = m_message;
         // Plain garbage holds no byte that starts a message, nor a line end: false starts are put in on
@@ -54,6 +55,24 @@ public:
         m_falseStarts.push_back({Index(), m_current.size(), count});
         Refused(count);
         m_falseStartOpen = !m_junkAfterFalseStart && !m_perDatagram;
+    }
+
+    // The next message of the series with one bit that its format's check covers flipped: refused as
+    // corrupt, and the next message taken is the same one whole. The starts inside it are failed as a false
+    // start's are, so that none passes the check by chance with the bytes behind it.
+    void Corrupt()
+    {
+        const CheckedBits& checked = *m_checked;
+        Datagram message = m_series(m_next);
+        const size_t at = checked.first + Below(message.size() - checked.first - checked.fromEnd);
+        std::vector<int> bits;
+        for (int bit = 0; bit < 8; ++bit)
+            if ((checked.bits >> bit & 1) != 0)
+                bits.push_back(bit);
+        message[at] = static_cast<uint8_t>(message[at] ^ 1u << bits[Below(bits.size())]);
+        m_falseStarts.push_back({Index(), m_current.size(), message.size()});
+        m_current.insert(m_current.end(), message.begin(), message.end());
+        m_stream.otherBytes += message.size();
     }
 
     void Stray()
@@ -301,6 +320,7 @@ private:
     // message's.
     bool m_falseStartOpen = false;
     MessageCheck m_check;
+    std::optional<CheckedBits> m_checked;
     // Where each false start lies: its datagram, its first byte in it and its bytes.
     struct PlacedFalseStart
     {
@@ -355,6 +375,8 @@ ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size
                 // One message a datagram: what a false start before a message does is CutThenWhole's.
                 if (framing == Framing::Stream && stream.Chance(15) && hostile)
                     stream.FalseStart();
+                if (framing == Framing::Stream && limits.checked && hostile && stream.Chance(10))
+                    stream.Corrupt();
                 stream.Whole();
             }
             stream.Close();

@@ -180,18 +180,9 @@ TEST(StreamShapesOfAFormatFramedByItsStart, HoldNoMessageButThoseCounted)
     }
 }
 
-// The keywords whose check a false start and the bytes behind it may pass by chance, and whether every byte
-// of a message is checked (a telegram whose decoder ignores its checksum has only its STX and ETX).
-struct WeakCheck
-{
-    const char* keyword;
-    bool everyByte;
-};
-
-const WeakCheck kWeakChecks[] = {
-    {"IXSEA_USBL_INS1", true}, {"KEARFOTT_SEANAV", true},      {"ATS_BINARY", true},
-    {"XSENS_MTI", true},       {"ANSCHUTZ_STANDARD20", false}, {"GSOF", true},
-};
+// The keywords whose check a false start and the bytes behind it may pass by chance.
+const char* const kWeakChecks[] = {"IXSEA_USBL_INS1", "KEARFOTT_SEANAV",     "ATS_BINARY",
+                                   "XSENS_MTI",       "ANSCHUTZ_STANDARD20", "GSOF"};
 
 SweepKeyword KeywordOf(const std::string& name)
 {
@@ -204,10 +195,10 @@ SweepKeyword KeywordOf(const std::string& name)
 // The check is the oracle of the next test: it must take every message of the series and refuse one changed.
 TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
 {
-    for (const WeakCheck& test : kWeakChecks)
+    for (const char* name : kWeakChecks)
     {
-        SCOPED_TRACE(test.keyword);
-        const SweepKeyword keyword = KeywordOf(test.keyword);
+        SCOPED_TRACE(name);
+        const SweepKeyword keyword = KeywordOf(name);
         ASSERT_TRUE(keyword.series && keyword.check);
         for (uint32_t n = 0; n < 100; ++n)
         {
@@ -215,13 +206,12 @@ TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
             ASSERT_TRUE(keyword.check(message.data(), message.size())) << "message " << n;
             ASSERT_FALSE(keyword.check(message.data(), message.size() - 1)) << "message " << n << " cut";
             for (size_t k = 0; k < message.size(); ++k)
-                if (test.everyByte || k == 0 || k + 1 == message.size())
-                {
-                    message[k] ^= 1;
-                    EXPECT_FALSE(keyword.check(message.data(), message.size()))
-                        << "message " << n << ", byte " << k;
-                    message[k] ^= 1;
-                }
+            {
+                message[k] ^= 1;
+                EXPECT_FALSE(keyword.check(message.data(), message.size()))
+                    << "message " << n << ", byte " << k;
+                message[k] ^= 1;
+            }
         }
     }
 }
@@ -230,10 +220,10 @@ TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
 // stream does not count: no false start of the streams of a format whose check passes by chance passes it.
 TEST(StreamShapesOfAFormatWithAWeakCheck, HoldNoFalseStartThatPassesIt)
 {
-    for (const WeakCheck& test : kWeakChecks)
+    for (const char* name : kWeakChecks)
     {
-        SCOPED_TRACE(test.keyword);
-        const SweepKeyword keyword = KeywordOf(test.keyword);
+        SCOPED_TRACE(name);
+        const SweepKeyword keyword = KeywordOf(name);
         ASSERT_TRUE(keyword.series && keyword.check);
         const bool perDatagram = keyword.framing != Framing::Stream;
         for (uint64_t seed = 1; seed <= 100; ++seed)
