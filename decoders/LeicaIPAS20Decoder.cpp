@@ -116,6 +116,35 @@ uint32_t LeicaIPAS20Decoder::BodyCrc(std::span<const BYTE> message)
         message.subspan(kHeaderSize, message.size() - kShortestMessage));
 }
 
+size_t LeicaIPAS20Decoder::AnnouncedLength(std::span<const BYTE> bytes)
+{
+    if (bytes.size() < static_cast<size_t>(kHeaderSize) || bytes[0] != kPreamble[0] ||
+        bytes[1] != kPreamble[1])
+        return 0;
+    const BYTE sum = Vek::encoding::NmeaChecksum(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), kHeaderSize - 1));
+    const Vek::framing::FieldReader header(bytes.first(kHeaderSize), false);
+    const int length = header.U16(2);
+    if (sum != bytes[kHeaderSize - 1] || length < kShortestMessage || length < RequiredLength(header.U16(12)))
+        return 0;
+    return static_cast<size_t>(length);
+}
+
+bool LeicaIPAS20Decoder::CrcHolds(std::span<const BYTE> message)
+{
+    const Vek::framing::FieldReader fields(message, false);
+    return fields.U32(CrcOffset(fields.U16(12), message.size())) == BodyCrc(message);
+}
+
+size_t LeicaIPAS20Decoder::WholeMessageBehindFront(std::span<const BYTE> held)
+{
+    // A message trickled a byte a datagram would otherwise have the bytes behind its header searched, and
+    // every chance header among them tested, again for each datagram.
+    return m_starts.FirstWholeBehindFront(m_buffer, held, kPreamble, kHeaderSize, AnnouncedLength,
+                                          [held](size_t offset, size_t length)
+                                          { return CrcHolds(held.subspan(offset, length)); });
+}
+
 bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     using Vek::framing::RejectionCounts;
@@ -147,8 +176,25 @@ bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             continue;
         }
         if (m_buffer.GetSize() < length)
-            return false;
+        {
+            // A whole message behind a header whose length runs past it shows the header a false start
+            // that passed its one-byte check, or a message cut short: waiting for that length would hold
+            // the messages behind it, up to 64 KB of them, and drop them with it.
+            const size_t whole = WholeMessageBehindFront(bytes);
+            if (whole == bytes.size())
+                return false;
+            m_buffer.SkipRefused(&RejectionCounts::cut, whole);
+            continue;
+        }
         const std::span<const BYTE> message = bytes.first(static_cast<size_t>(length));
+        // Every message carries its CRC, read or not: one that fails is a false start, or a message cut
+        // short with the next one's bytes inside its length, and the search goes on after its first byte.
+        if (!CrcHolds(message))
+        {
+            ++m_counters.messageCrcErrors;
+            m_buffer.SkipRefused(&RejectionCounts::checksum, 1);
+            continue;
+        }
         const bool read = id == kInertialSolution || id == kSatellites || id == kStatus ||
                           (id == kGnssPosition && m_bGpsOnlyMessages);
         if (!read)
@@ -157,12 +203,6 @@ bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             continue;
         }
         const Vek::framing::FieldReader fields(message, false);
-        if (fields.U32(CrcOffset(id, message.size())) != BodyCrc(message))
-        {
-            ++m_counters.messageCrcErrors;
-            m_buffer.SkipRefused(&RejectionCounts::checksum, 1);
-            continue;
-        }
         const CVEKTime time =
             MessageTime(message, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
         // A message whose own time is no time (seconds of week not a number) cannot be placed.

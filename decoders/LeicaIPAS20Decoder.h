@@ -5,6 +5,7 @@
 
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/HeldStarts.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
@@ -69,6 +70,11 @@ public:
     static int RequiredLength(uint16_t id);
     // The CRC-32 (reflected, from zero, no final XOR) of the body, between the header and the last 4 bytes.
     static uint32_t BodyCrc(std::span<const BYTE> message);
+    // The length the header at the start of bytes announces when its XOR holds and the length can hold its
+    // message; 0 otherwise or while the header is not all there.
+    static size_t AnnouncedLength(std::span<const BYTE> bytes);
+    // Whether the whole message holds the CRC stored where its id keeps it.
+    static bool CrcHolds(std::span<const BYTE> message);
 
     // IPosObsDecoder: the fix twice, without and with a name.
     int GetPosObsCount() override { return 2; }
@@ -172,4 +178,9 @@ private:
     void ReadFix(std::span<const BYTE> message, size_t latitudeAt, size_t stdDevAt);
     void ReadGnssPosition(std::span<const BYTE> message);
     void ReadInertialSolution(std::span<const BYTE> message, bool withPosition);
+    // Where a whole message that passes its CRC starts behind the front, whose header announces more bytes
+    // than are held; the held size when none does yet.
+    size_t WholeMessageBehindFront(std::span<const BYTE> held);
+
+    Vek::framing::HeldStarts m_starts;
 };

@@ -94,7 +94,20 @@ bool CMS1000Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             // one's bytes took the place of its end. It is the format's only check, tested whatever the
             // checksum setting.
             const FieldReader f(held, false);
-            return f.U32(static_cast<size_t>(size) - kTrailerLength) == f.U32(kLengthAt) ? size : kCutShort;
+            if (f.U32(static_cast<size_t>(size) - kTrailerLength) != f.U32(kLengthAt))
+                return kCutShort;
+            // The trailer's last byte is 0, as a start's first is: a message cut by its last byte passes
+            // its trailer with the first byte of the next one. A message start at the last byte shows the
+            // cut; bytes too few to tell it are waited for.
+            if (held.size() > static_cast<size_t>(size))
+            {
+                const int64_t next = MessageSize(held.subspan(static_cast<size_t>(size) - 1));
+                if (next > 0)
+                    return kCutShort;
+                if (next == 0)
+                    return int64_t{0};
+            }
+            return size;
         },
         [](std::span<const uint8_t>) { return true; },
         [&](std::span<const uint8_t> message)

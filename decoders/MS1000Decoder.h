@@ -47,8 +47,9 @@ public:
     void Reset() override;
     void Dump() override {}
     // Frames the messages of the buffer one by one and keeps the bytes after the one it stops at; true
-    // when one was decoded. A message whose trailer differs from its length is passed over by its first
-    // byte, one whose word at 16 is 0 whole.
+    // when one was decoded. A message whose trailer differs from its length, or whose last byte begins the
+    // next message's start, is passed over by its first byte, counted as cut; one whose word at 16 is 0
+    // whole.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return static_cast<int>(Vek::decoders::ms1000::kLengthLimit); }

@@ -3,11 +3,13 @@
 #include "core/system/StandardOptions.h"
 #include "database/blockfile/DatabaseBlockFile.h"
 #include "database/blockfile/DatabaseDump.h"
+#include "engine/file/project_format.h"
 #include "platform/mfc/CFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -22,7 +24,8 @@ constexpr const char* kUsage =
     "\n"
     "Exit status:\n"
     "  0  printed\n"
-    "  1  the file cannot be read or is damaged (the damage is named on standard error)\n"
+    "  1  the file cannot be read, is damaged (the damage is named on standard error) or is another\n"
+    "     kind of file (an engine project, named as such)\n"
     "  2  a bad command line\n"
     "\n"
     "Examples:\n"
@@ -36,6 +39,20 @@ std::string Text(const char* format, auto... values)
     char text[256];
     std::snprintf(text, sizeof text, format, values...);
     return text;
+}
+
+// The kind of a file that begins as another kind than a project database, empty for any other file: such a
+// file is no damaged database, and the user is told what it is and which program reads it.
+std::string OtherKind(CFile& file)
+{
+    char start[Vek::engine::file_format::magic.size()] = {};
+    if (file.GetLength() < sizeof start)
+        return {};
+    file.SeekToBegin();
+    file.Read(start, sizeof start);
+    if (std::string_view(start, sizeof start) == Vek::engine::file_format::magic)
+        return "a CAD/DTM engine project (as vek_dtm makes), not a project database file";
+    return {};
 }
 
 // The damage of the file's block structure, empty when its count and sizes agree with its length.
@@ -98,6 +115,11 @@ int main(int argc, char** argv)
     }
     try
     {
+        if (const std::string kind = OtherKind(file); !kind.empty())
+        {
+            std::fprintf(stderr, "vek_dump_database: %s is %s\n", path, kind.c_str());
+            return 1;
+        }
         if (const std::string damage = BlockDamage(file); !damage.empty())
         {
             std::fprintf(stderr, "vek_dump_database: %s is damaged: %s\n", path, damage.c_str());

@@ -1,18 +1,9 @@
 #include "transform/BallparkRoute.h"
 
+#include "transform/DegreesAUnit.h"
+
 namespace Vek::transform
 {
-namespace
-{
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-// Degrees a unit of the geographic system, and its prime meridian in degrees from Greenwich.
-double DegreesAUnit(const WktCrs& geographic)
-{
-    return geographic.HorizontalFactor() / kRadiansPerDegree;
-}
-} // namespace
-
 bool BallparkRoute::SetUpEnd(Vek::geo2::EpsgDatabase* dataset, const WktCrs& system, bool isSource, End& end)
 {
     end.system = &system;

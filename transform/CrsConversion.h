@@ -7,6 +7,7 @@
 #include "transform/BallparkRoute.h"
 #include "transform/GeocentricEnd.h"
 #include "transform/GridConversion.h"
+#include "transform/HeightConversion.h"
 #include "transform/TransformationChoice.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
@@ -30,8 +31,10 @@ public:
     // The two systems as WKT 1 texts (an empty text is the empty system, which passes points through), with
     // the dataset, which may be null (only the texts' own shifts are run then) and must outlive the
     // conversion. tell hears once what holds for every point: a missing grid and what stands in, PROJ's
-    // ballpark, heights that are not converted. With gridFallback the dataset's best transformation without
-    // grid files stands in where a grid is missing or does not reach a point, and is named. False, after
+    // ballpark, heights that are written as given (the same length, in the target's unit). A compound
+    // system's horizontal part converts as that system alone; a vertical system alone converts to another
+    // one only. With gridFallback the dataset's best transformation without grid files stands in where a
+    // grid is missing or does not reach a point, and is named. False, after
     // telling why, when no point can be converted; the geodetic data folders are to be set beforehand. memo,
     // where given, is the dataset's, shared with the conversions set up on it before (TransformationChoice).
     bool SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& sourceText, const std::string& targetText,
@@ -42,6 +45,15 @@ public:
     TransformStatus Convert(double& x, double& y, double& height, std::string& reason, const Tell& tell);
 
 private:
+    // Between two vertical systems alone, or a vertical system and the empty system.
+    bool SetUpVertical(Vek::geo2::EpsgDatabase* dataset, const SystemParts& source, const SystemParts& target,
+                       bool withEmpty, const Tell& tell);
+
+    // A height keeps its length between the systems, whatever the horizontal step does.
+    HeightConversion heights;
+    bool heightsApart = true;
+    // Both systems are vertical systems alone: only the height is converted.
+    bool verticalOnly = false;
     std::unique_ptr<GeocentricEnd> geocentricSource;
     std::unique_ptr<GeocentricEnd> geocentricTarget;
     std::unique_ptr<WktCrs> sourceSystem;
@@ -59,6 +71,11 @@ private:
     // The stand-in for points outside the grid is named once, at the first such point.
     bool toldFallback = false;
     std::unique_ptr<TransformationChoice> choice;
+    // Where the installed grid converts: the transformations between the two whose grids are missing, of
+    // which one more accurate than the grid's (gridAccuracy) is named at a point it holds, with gridStandIn.
+    std::unique_ptr<TransformationChoice> gridRivals;
+    double gridAccuracy = -1.0;
+    std::string gridStandIn;
     std::unique_ptr<BallparkRoute> ballpark;
 };
 } // namespace Vek::transform

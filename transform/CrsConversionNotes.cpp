@@ -1,39 +1,99 @@
 #include "transform/CrsConversionNotes.h"
 
+#include "epsg/AreaBox.h"
 #include "geo2/wkt/wkt_object.h"
+#include "transform/DegreesAUnit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vek::transform
 {
 namespace
 {
-// The name of the system's vertical part; empty without one.
-std::string VerticalName(const WktCrs& crs)
+// Whether the two ellipsoids have the same size and shape; a text without one agrees with anything.
+bool SameSpheroid(const WktCrs& given, const WktCrs& listed)
 {
-    const Vek::geo2::wkt::wkt_object* vertical = crs.Find("VERT_CS");
-    return vertical ? vertical->name() : std::string();
+    const Vek::geo2::wkt::wkt_object* first = given.Find("SPHEROID");
+    const Vek::geo2::wkt::wkt_object* second = listed.Find("SPHEROID");
+    constexpr double kRelative = 1e-10;
+    const auto near = [](double p, double q) { return std::abs(p - q) <= kRelative * std::abs(q); };
+    return !first || !second ||
+           (near(first->double_value(1), second->double_value(1)) &&
+            near(first->double_value(2), second->double_value(2)));
+}
+
+// Where each projected system's own projection puts the point (degrees from Greenwich), in metres; false
+// where either cannot convert it, which leaves nothing to compare.
+bool SameProjection(const WktCrs& given, const WktCrs& listed, double longitude, double latitude)
+{
+    constexpr double kMetres = 0.001;
+    double place[2][2] = {};
+    const WktCrs* systems[2] = {&given, &listed};
+    for (int i = 0; i < 2; ++i)
+    {
+        const WktCrs base(nullptr, systems[i]->BaseGeographicText());
+        WktTransformer projection(nullptr, nullptr, &base, systems[i], 0);
+        const double degrees = DegreesAUnit(base);
+        double x = (longitude - base.PrimeMeridian()) / degrees;
+        double y = latitude / degrees;
+        double height = 0.0;
+        if (!base.IsValid() || !projection.IsValid())
+            return true;
+        projection.TransformPoint(x, y, height);
+        if (projection.Status() != WktTransformer::kOk || !std::isfinite(x) || !std::isfinite(y))
+            return true;
+        place[i][0] = x * systems[i]->HorizontalFactor();
+        place[i][1] = y * systems[i]->HorizontalFactor();
+    }
+    return std::hypot(place[0][0] - place[1][0], place[0][1] - place[1][1]) <= kMetres;
 }
 } // namespace
+
+std::string DefinitionDiffersNote(Vek::geo2::EpsgDatabase& dataset, const std::string& side,
+                                  const std::string& text)
+{
+    const WktCrs given(nullptr, text);
+    const int64_t code = given.IsValid() ? Vek::geo2::EpsgDatabase::GetAuthorityCode(given.FirstObject()) : 0;
+    if (code <= 0)
+        return {};
+    std::string errors;
+    const std::string own = dataset.GetCrsWkt(code, false, 0, errors);
+    const WktCrs listed(nullptr, own);
+    if (own.empty() || !listed.IsValid())
+        return {};
+    std::vector<std::string> differences;
+    if (!SameSpheroid(given, listed))
+        differences.push_back("ellipsoid");
+    constexpr double kDegrees = 1e-9;
+    if (std::abs(given.PrimeMeridian() - listed.PrimeMeridian()) > kDegrees)
+        differences.push_back("prime meridian");
+    Vek::geo2::area_of_use_degrees area;
+    if (given.IsProjected() && listed.IsProjected() &&
+        dataset.GetAreaOfUse(dataset.GetCrsAreaCode(code), area))
+    {
+        const Vek::geo2::AreaBox box = Vek::geo2::AreaBox::Of(area);
+        const double middle = (box.west + box.east) / 2.0;
+        if (!SameProjection(given, listed, middle > 180.0 ? middle - 360.0 : middle,
+                            (box.south + box.north) / 2.0))
+            differences.push_back("projection");
+    }
+    if (differences.empty())
+        return {};
+    std::string list;
+    for (size_t i = 0; i < differences.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == differences.size() ? " and " : ", ") + differences[i];
+    const std::string name = "EPSG:" + std::to_string(code);
+    return side + "'s AUTHORITY names " + name +
+           ", whose definition in the dataset differs from the text's in its " + list +
+           ": the system is identified by the code, and the datum step chosen for " + name +
+           " may put the points far from where the text's parameters would";
+}
 
 std::string DatumName(const WktCrs& crs)
 {
     const Vek::geo2::wkt::wkt_object* datum = crs.Find("DATUM");
     return datum ? datum->name() : std::string();
-}
-
-std::string UnconvertedHeightsNote(const WktCrs& source, const WktCrs& target)
-{
-    const std::string from = VerticalName(source);
-    const std::string to = VerticalName(target);
-    if (from == to)
-        return {};
-    if (to.empty())
-        return "the target has no height system: heights in " + from +
-               " are written as given, its geoid model is not applied";
-    if (from.empty())
-        return "the source has no height system: heights are written as given, not in " + to;
-    return "heights in " + from + " are written as given, not converted to " + to;
 }
 
 std::string UnknownShiftNote(const WktCrs& source, const WktCrs& target, Vek::geo2::EpsgDatabase* dataset,

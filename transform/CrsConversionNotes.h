@@ -1,5 +1,5 @@
-// What a conversion between two systems tells its user once about the pair: heights that are not converted,
-// and PROJ's ballpark where no known shift joins the two datums.
+// What a conversion between two systems tells its user once about the pair: PROJ's ballpark where no known
+// shift joins the two datums.
 #pragma once
 
 #include "epsg/EpsgDatabase.h"
@@ -18,11 +18,6 @@ inline constexpr int64_t kZeroShiftCode = 100;
 // The name of the system's geodetic datum; empty without one.
 std::string DatumName(const WktCrs& crs);
 
-// No geoid model is passed to the transformer, so a height between two different vertical systems (or to or
-// from none) is written as it was read: the user is told so once, instead of reading a geoid height as an
-// ellipsoidal one. Empty where the two height parts are the same.
-std::string UnconvertedHeightsNote(const WktCrs& source, const WktCrs& target);
-
 // Between two datums that no shift joins (neither text gives one, and the dataset, where there is one, knows
 // none either: the transformer's zero shift stands in) the points are converted as if the datums were one:
 // off by the whole shift between them, often hundreds of metres. The user is told so once, and not told to
@@ -30,6 +25,14 @@ std::string UnconvertedHeightsNote(const WktCrs& source, const WktCrs& target);
 // where a shift is known.
 std::string UnknownShiftNote(const WktCrs& source, const WktCrs& target, Vek::geo2::EpsgDatabase* dataset,
                              const WktTransformer& transformer, bool joined);
+
+// A definition whose AUTHORITY names an EPSG code is identified by that code, whatever its parameters say;
+// where they are not the dataset's for the code (an ED50 text labelled EPSG:4326), the points may land far
+// from where the text puts them, and the user is told so. side names the argument ("SOURCE").
+// Empty where the text names no code, or agrees with the dataset's definition of it in ellipsoid, prime
+// meridian and, for a projected system, where its projection puts the middle of the code's area of use.
+std::string DefinitionDiffersNote(Vek::geo2::EpsgDatabase& dataset, const std::string& side,
+                                  const std::string& text);
 
 // That none of the dataset's transformations between the two systems (by their names) meets both systems'
 // areas of use, so that the points are met as PROJ meets them there, as one datum.

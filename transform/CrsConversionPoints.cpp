@@ -5,13 +5,39 @@
 
 namespace Vek::transform
 {
+namespace
+{
+// Each line of a notice, told before the point is answered.
+void TellLines(const std::string& notice, const CrsConversion::Tell& tell)
+{
+    if (notice.empty())
+        return;
+    for (size_t start = 0; start <= notice.size();)
+    {
+        const size_t end = std::min(notice.find('\n', start), notice.size());
+        tell(notice.substr(start, end - start));
+        start = end + 1;
+    }
+}
+} // namespace
+
 TransformStatus CrsConversion::Convert(double& x, double& y, double& height, std::string& reason,
                                        const Tell& tell)
 {
     TransformStatus status = WktTransformer::kOk;
     reason.clear();
+    if (verticalOnly)
+    {
+        // Only the height has a system: the position passes through, as PROJ passes it.
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(height))
+            return WktTransformer::kTransformationFailed;
+        height = heights.Convert(height);
+        return status;
+    }
     if (geocentricSource && !refuseAll)
         geocentricSource->ToGeographic(x, y, height);
+    // The horizontal step leaves a height as it is, in whichever unit: its length is kept apart.
+    const double given = height;
     const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
     if (refuseAll || (passThrough && !finite) || (geocentricSource && !finite))
     {
@@ -22,7 +48,16 @@ TransformStatus CrsConversion::Convert(double& x, double& y, double& height, std
     {
         bool outside = false;
         bool beyondArea = false;
+        const double givenX = x;
+        const double givenY = y;
+        const double givenHeight = height;
         status = throughGrid->Convert(x, y, height, outside, beyondArea);
+        if (gridRivals && status == WktTransformer::kOk && !outside && !beyondArea)
+        {
+            std::string notice;
+            gridRivals->TellBetterMissing(givenX, givenY, givenHeight, gridAccuracy, gridStandIn, notice);
+            TellLines(notice, tell);
+        }
         // The grid file may reach beyond its transformation's area of use, where it is not run either.
         const std::string beyond =
             (outside ? "outside the grid of " : "outside the area of use of ") + gridText;
@@ -55,14 +90,10 @@ TransformStatus CrsConversion::Convert(double& x, double& y, double& height, std
             reason = transformer->FailureReason();
         }
         // Told before the point is answered, once for each grid and each transformation standing in.
-        if (!notice.empty())
-            for (size_t start = 0; start <= notice.size();)
-            {
-                const size_t end = std::min(notice.find('\n', start), notice.size());
-                tell(notice.substr(start, end - start));
-                start = end + 1;
-            }
+        TellLines(notice, tell);
     }
+    if (status == WktTransformer::kOk && heightsApart && !passThrough)
+        height = heights.Convert(given);
     if (status == WktTransformer::kOk && geocentricTarget)
     {
         geocentricTarget->FromGeographic(x, y, height);

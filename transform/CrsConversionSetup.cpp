@@ -128,6 +128,19 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
 {
     gridFallback = fallBack;
     std::string texts[2] = {sourceText, targetText};
+    // A compound system's horizontal part converts as that system alone does (the same route, the same
+    // refusals and messages), and its height apart, unless a text leads its heights elsewhere itself.
+    const SystemParts parts[2] = {SplitSystem(texts[0]), SplitSystem(texts[1])};
+    heightsApart = !parts[0].ownVerticalTransformation && !parts[1].ownVerticalTransformation;
+    if (heightsApart && (parts[0].verticalAlone || parts[1].verticalAlone))
+        return SetUpVertical(dataset, parts[0], parts[1], texts[0].empty() || texts[1].empty(), tell);
+    if (heightsApart)
+        for (int i = 0; i < 2; ++i)
+            texts[i] = parts[i].horizontal;
+    if (dataset)
+        for (const auto& [side, text] : {std::pair{"SOURCE", &sourceText}, std::pair{"TARGET", &targetText}})
+            if (const std::string differs = DefinitionDiffersNote(*dataset, side, *text); !differs.empty())
+                tell(differs);
     if (dataset)
         for (std::string& text : texts)
             text = WithoutAxisTwin(*dataset, text);
@@ -140,6 +153,23 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
         std::make_unique<WktCrs>(dataset, geocentricTarget ? geocentricTarget->GeographicText() : texts[1]);
     const WktCrs& source = *sourceSystem;
     const WktCrs& target = *targetSystem;
+    HeightConversion::End ends[2] = {HeightConversion::EndOf(source), HeightConversion::EndOf(target)};
+    for (int i = 0; i < 2; ++i)
+    {
+        const WktCrs& system = i == 0 ? source : target;
+        const Vek::geo2::wkt::wkt_object* vertical = parts[i].vertical ? &*parts[i].vertical
+                                                     : heightsApart    ? nullptr
+                                                                       : system.Find("VERT_CS");
+        if (std::string reason; vertical && !HeightConversion::EndOf(*vertical, ends[i], reason))
+        {
+            tell(std::string(WktTransformer::StatusText(WktTransformer::kInitialisationFailed)) + ": " +
+                 (i == 0 ? "SOURCE " : "TARGET ") + reason);
+            return false;
+        }
+    }
+    heights.SetUp(ends[0], ends[1]);
+    if (dataset && parts[0].vertical && parts[1].vertical)
+        heights.TakeOffset(*dataset, *parts[0].vertical, *parts[1].vertical);
     transformer = std::make_unique<WktTransformer>(dataset, nullptr, &source, &target, 0);
     // The empty system passes points through whichever end it is at.
     passThrough = texts[0].empty() || texts[1].empty();
@@ -211,6 +241,17 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
         if (grid.code == 0 && !choice)
             grid = MissingGridBetween(*dataset, source.GeographicCode(), target.GeographicCode(),
                                       transformer->AreaCode());
+        // The transformer may have found no area of its own for the pair (two projected systems): the grid is
+        // the pair's all the same where its area meets both systems' own, as in the geographic forms.
+        const auto areaOf = [&dataset](const WktCrs& system) {
+            return dataset->GetCrsAreaCode(system.SecondCode() != 0 ? system.SecondCode()
+                                                                    : system.GeographicCode());
+        };
+        if (grid.code == 0 && !choice)
+            if (GridTransformation between = MissingGridBetween(*dataset, source.GeographicCode(),
+                                                                target.GeographicCode(), areaOf(source));
+                between.code != 0 && dataset->AreaOverlapFraction(areaOf(target), between.areaCode) > 0.0)
+                grid = std::move(between);
         // So is one of a route through a third system that PROJ would chain, and which its ballpark stands in
         // for all the same: the missing file is named, never that no transformation is known. PROJ looks for
         // no such route where the dataset has ways of the two themselves (outside the systems' areas, or at
@@ -256,6 +297,15 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
                 refusedBecause = gridText + " cannot be set up on its grid files";
                 tell(gridText + " cannot be set up on its grid files: every point is refused");
             }
+            // The choice's candidates whose grids are missing are the ones a user may install to convert
+            // better than through this grid: they are named where they hold a point.
+            else if (Vek::geo2::EpsgDatabase::TransformationRow row;
+                     choice && dataset->QueryTransformationRow(grid.code, row))
+            {
+                gridAccuracy = row.accuracyStated ? row.accuracy : -1.0;
+                gridStandIn = DescribeForUser(*dataset, grid.code);
+                gridRivals = std::move(choice);
+            }
         }
         else if (grid.code != 0)
         {
@@ -287,8 +337,8 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
         const std::string& own = sourceFault ? source.Error() : target.Error();
         const std::string error =
             !own.empty() || !IsGeocentric(sourceFault ? source : target) ? own : kGeocentricError;
-        tell(transformer->StatusText() + (error.empty() ? "" : ": ") + (sourceFault ? "SOURCE " : "TARGET ") +
-             error);
+        tell(transformer->StatusText() + ": " + (sourceFault ? "SOURCE " : "TARGET ") +
+             (error.empty() ? "is no system the transformer takes" : error));
         return false;
     }
     // EPSG's way between the datums holds at one epoch alone, and neither the transformer nor PROJ runs it: a
@@ -312,8 +362,8 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
                   : "the points are converted as if they were one datum, latitude and longitude "
                     "kept as they are (PROJ's ballpark)"));
     }
-    if (const std::string heights = UnconvertedHeightsNote(source, target); !heights.empty())
-        tell(heights);
+    if (const std::string note = heights.Note(); !note.empty())
+        tell(note);
     // The dataset's choice point by point is a known shift, whatever stand-in the transformer set up.
     const bool byDatum = !passThrough && !refuseAll && !throughGrid && !choice;
     bool asOneDatum = atOneEpoch || missingGridBallpark;
@@ -332,6 +382,38 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
         if (!ballpark->SetUp(dataset, source, target))
             ballpark.reset();
     }
+    return true;
+}
+
+bool CrsConversion::SetUpVertical(Vek::geo2::EpsgDatabase* dataset, const SystemParts& source,
+                                  const SystemParts& target, bool withEmpty, const Tell& tell)
+{
+    const std::string failed = WktTransformer::StatusText(WktTransformer::kInitialisationFailed);
+    // The empty system passes points through whichever end it is at.
+    passThrough = withEmpty;
+    if (passThrough)
+        return true;
+    if (!source.verticalAlone || !target.verticalAlone)
+    {
+        tell(
+            failed + ": " + (source.verticalAlone ? "SOURCE" : "TARGET") +
+            " is a vertical system alone (VERT_CS), which converts to and from another vertical system only");
+        return false;
+    }
+    HeightConversion::End ends[2];
+    for (int i = 0; i < 2; ++i)
+        if (std::string reason;
+            !HeightConversion::EndOf(*(i == 0 ? source : target).vertical, ends[i], reason))
+        {
+            tell(failed + ": " + (i == 0 ? "SOURCE " : "TARGET ") + reason);
+            return false;
+        }
+    heights.SetUp(ends[0], ends[1]);
+    if (dataset)
+        heights.TakeOffset(*dataset, *source.vertical, *target.vertical);
+    verticalOnly = true;
+    if (const std::string note = heights.Note(); !note.empty())
+        tell(note);
     return true;
 }
 } // namespace Vek::transform

@@ -1,6 +1,7 @@
 #include "transform/GridConversion.h"
 
 #include "geo2/wkt/wkt_object.h"
+#include "transform/DegreesAUnit.h"
 #include "transform/GridTransformation.h"
 
 #include <string>
@@ -58,8 +59,7 @@ bool GridConversion::SetUp(Vek::geo2::EpsgDatabase& dataset, const WktCrs& sourc
     targetGeographic = grid.reversed ? std::move(withGrid) : std::move(other);
     const WktCrs* sourceSide = !grid.reversed && plainFrom ? plainFrom.get() : sourceGeographic.get();
     const WktCrs* targetSide = grid.reversed && plainFrom ? plainFrom.get() : targetGeographic.get();
-    constexpr double kRadiansPerDegree = 0.017453292519943295;
-    degrees = sourceSide->HorizontalFactor() / kRadiansPerDegree;
+    degrees = DegreesAUnit(*sourceSide);
     meridian = sourceSide->PrimeMeridian();
     unproject = std::make_unique<WktTransformer>(&dataset, nullptr, &source, sourceSide, 0);
     throughGrid = std::make_unique<WktTransformer>(&dataset, nullptr, sourceGeographic.get(),

@@ -2,6 +2,7 @@
 
 #include "epsg/EpsgDatabase.h"
 #include "geo2/items/models/grid_settings.h"
+#include "transform/DegreesAUnit.h"
 #include "transform/GridTransformation.h"
 
 #include <algorithm>
@@ -855,9 +856,8 @@ void TransformationChoice::Rank(const std::optional<Vek::geo2::AreaBox>& interes
 TransformationChoice::Envelope TransformationChoice::EnvelopeOf(const Vek::geo2::AreaBox& box) const
 {
     constexpr int kSteps = 20;
-    constexpr double kRadiansPerDegree = 0.017453292519943295;
     const WktCrs& geographic = *sourceGeographic;
-    const double degrees = geographic.HorizontalFactor() / kRadiansPerDegree;
+    const double degrees = DegreesAUnit(geographic);
     Envelope envelope{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                       std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
     const auto add = [&](double longitude, double latitude)
@@ -1069,13 +1069,9 @@ TransformStatus TransformationChoice::RunLegs(Candidate& candidate, double& x, d
     return status;
 }
 
-bool TransformationChoice::Convert(double& x, double& y, double& height, TransformStatus& status,
-                                   std::string& reason, std::string& notice)
+bool TransformationChoice::PlaceOf(double& x, double& y, double& height, Place& place) const
 {
-    const double givenX = x;
-    const double givenY = y;
-    const double givenHeight = height;
-    Place place{0.0, 0.0, x, y};
+    place = Place{0.0, 0.0, x, y};
     if (toGeographic)
     {
         double longitude = x;
@@ -1090,10 +1086,41 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     }
     // The areas are in degrees from Greenwich; a system may count in grads from Paris or degrees from Ferro.
     const WktCrs& geographic = *LegSource();
-    constexpr double kRadiansPerDegree = 0.017453292519943295;
-    const double degrees = geographic.HorizontalFactor() / kRadiansPerDegree;
+    const double degrees = DegreesAUnit(geographic);
     place.longitude = x * degrees + geographic.PrimeMeridian();
     place.latitude = y * degrees;
+    return true;
+}
+
+void TransformationChoice::TellBetterMissing(double x, double y, double height, double accuracy,
+                                             const std::string& standIn, std::string& notice)
+{
+    Place place;
+    if (!PlaceOf(x, y, height, place))
+        return;
+    Candidate* better = nullptr;
+    for (std::vector<Candidate>* ranked : {&candidates, &passedOver})
+        for (Candidate& candidate : *ranked)
+            if (!candidate.missing.empty() && candidate.accuracy >= 0.0 &&
+                (accuracy < 0.0 || candidate.accuracy < accuracy) &&
+                (!better || candidate.accuracy < better->accuracy) && Holds(candidate, place))
+                better = &candidate;
+    if (!better || better->told)
+        return;
+    better->told = true;
+    notice += (notice.empty() ? "" : "\n") + Named(*better) + " needs " + MissingGridsText(better->missing) +
+              "\nconverting with " + standIn + " instead, as PROJ does without the grid";
+}
+
+bool TransformationChoice::Convert(double& x, double& y, double& height, TransformStatus& status,
+                                   std::string& reason, std::string& notice)
+{
+    const double givenX = x;
+    const double givenY = y;
+    const double givenHeight = height;
+    Place place;
+    if (!PlaceOf(x, y, height, place))
+        return false;
     // The choice PROJ would make with the missing grids, whichever way the points go: a grid serves both.
     // Without them PROJ takes the next candidate, and so does the choice, saying so.
     const int first = Choose(place, true);
@@ -1111,6 +1138,17 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     for (int at = Choose(place, false); at >= 0 && !chosen; at = Choose(place, false))
         if (Ready(candidates[static_cast<size_t>(at)]))
             chosen = &candidates[static_cast<size_t>(at)];
+    // A projected source's point is met in the envelope of an area in the source's grid, as PROJ meets it,
+    // which holds more than the area itself. Where no candidate's area holds the point, none is run there:
+    // the point is beyond every area of use, refused in this form as in the geographic ones and the other
+    // way.
+    const bool beyondEveryArea = chosen && !chosen->envelopes.empty() &&
+                                 std::none_of(candidates.begin(), candidates.end(),
+                                              [&place](const Candidate& candidate) {
+                                                  return candidate.box.Holds(place.longitude, place.latitude);
+                                              });
+    if (beyondEveryArea)
+        chosen = nullptr;
     // PROJ takes its exact ballpark at a point where the candidate it would take states a lesser accuracy.
     if (chosen && exactBallpark && chosen->accuracy > 0.0)
     {
@@ -1184,7 +1222,7 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
         const auto holding = std::find_if(candidates.begin(), candidates.end(),
                                           [&](const Candidate& candidate)
                                           { return candidate.missing.empty() && Holds(candidate, place); });
-        if (holding != candidates.end())
+        if (holding != candidates.end() && !beyondEveryArea)
         {
             reason = Named(*holding) +
                      " holds the point in its area of use but cannot be set up between the two systems";

@@ -91,6 +91,12 @@ public:
     // False, with the point as it was, when it cannot be taken to degrees.
     bool Convert(double& x, double& y, double& height, TransformStatus& status, std::string& reason,
                  std::string& notice);
+    // Where another route (an installed grid's transformation, of the accuracy given, negative where it
+    // states none) converts the point, given in the source's units: notice receives, once for each, a more
+    // accurate transformation between the two whose area holds the point and whose grid is missing, which
+    // PROJ would take with its grid, and standIn, what converts without it.
+    void TellBetterMissing(double x, double y, double height, double accuracy, const std::string& standIn,
+                           std::string& notice);
     // Whether a point outside the grid of the candidate that holds it is converted by the best candidate
     // without grid files (and notice says so once) instead of refused.
     void SetGridFallback(bool fallBack) { gridFallback = fallBack; }
@@ -153,6 +159,9 @@ private:
         std::vector<bool> carriesHeight;
     };
 
+    // The point, given in the source's units, in degrees of the source's geographic system, and where the
+    // candidates' areas are tested against it; false where the source's projection cannot take it there.
+    bool PlaceOf(double& x, double& y, double& height, Place& place) const;
     // Whether the candidate's transformers are set up, which is done at its first use.
     bool Ready(Candidate& candidate);
     // The candidate's steps, each set up between the systems it joins; false when one cannot be.

@@ -231,6 +231,78 @@ TEST_F(Ipas20, BadHeadersAreCountedAndPassedOver)
     }
 }
 
+// A header a false start makes passes its one-byte check one time in 256 and may announce up to 64 KB of an
+// id the decoder does not read: the messages behind it keep their own values and datagram times, and the
+// false start is counted.
+TEST_F(Ipas20, TheMessagesBehindAFalseStartThatPassesItsHeaderCheckAreKept)
+{
+    constexpr uint32_t kMessages = 301;
+    std::vector<Bytes> messages;
+    for (uint32_t n = 0; n < kMessages; ++n)
+    {
+        AnppData m(184);
+        m.F64(94, (100.0 + 0.0625 * n) * kIpasRadiansPerDegree);
+        messages.push_back(EncodeIpas20(2601, m, kIpasWeek, kIpasSecondsOfWeek));
+    }
+    // A header of an unread id, its XOR sealed.
+    const auto forged = [](uint16_t length)
+    {
+        Bytes header(35);
+        header[0] = 0xBB;
+        header[1] = 0x55;
+        header[2] = static_cast<uint8_t>(length);
+        header[3] = static_cast<uint8_t>(length >> 8);
+        header[12] = 0xE8; // 1000
+        header[13] = 0x03;
+        SealIpas20Header(header);
+        return header;
+    };
+    const Bytes& first = messages[0];
+    using Vek::framing::RejectionCounts;
+    struct Row
+    {
+        const char* label;
+        Bytes before;
+        uint64_t RejectionCounts::*counted;
+    };
+    const Row rows[] = {
+        {"a message's first 3 and 8 bytes",
+         Join({Bytes(first.begin(), first.begin() + 3), Bytes(first.begin(), first.begin() + 8)}),
+         &RejectionCounts::cut},
+        {"an unread id announcing 65,535 bytes", forged(65535), &RejectionCounts::cut},
+        {"an unread id whose length the message behind it completes", forged(100),
+         &RejectionCounts::checksum},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        LeicaIPAS20Decoder decoder(false);
+        std::vector<double> headings;
+        std::vector<int> minutes;
+        for (uint32_t n = 0; n < kMessages; ++n)
+        {
+            const Bytes datagram = n == 0 ? Join({row.before, messages[0]}) : messages[n];
+            received = Time(2024, 5, 1, 12, static_cast<WORD>(n / 60), static_cast<WORD>(n % 60));
+            decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()), received);
+            while (decoder.Decode(&received, false))
+            {
+                headings.push_back(decoder.GetNavObsValue(0));
+                const SYSTEMTIME at = decoder.GetNavObsTime(0);
+                minutes.push_back(at.wMinute * 60 + at.wSecond);
+                decoder.ClearInertial();
+            }
+        }
+        ASSERT_EQ(headings.size(), kMessages);
+        for (uint32_t n = 0; n < kMessages; ++n)
+        {
+            ASSERT_NEAR(headings[n], 100.0 + 0.0625 * n, 1e-9) << n;
+            ASSERT_EQ(minutes[n], static_cast<int>(n)) << n;
+        }
+        EXPECT_EQ(decoder.GetRejections().*row.counted, 1u);
+        EXPECT_EQ(decoder.m_buffer.GetSize(), 0);
+    }
+}
+
 TEST_F(Ipas20, AMessageWithABadCrcIsCountedAndLeavesTheValuesBefore)
 {
     ASSERT_TRUE(Push(gpsOnly, IpasGnssPosition(0, 2)));

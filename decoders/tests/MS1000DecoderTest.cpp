@@ -244,6 +244,53 @@ TEST(MS1000Decoder, BadMessagesAreRefusedAndTheNextOneKept)
     EXPECT_EQ(DecodeAll(early, {Bytes(tooLong.begin(), tooLong.begin() + 16), good}), 1);
 }
 
+// The trailer's last byte is 0, as the first of a start: a message cut by that byte alone would pass its
+// trailer with the first byte of the next one, which would be lost with it.
+TEST(MS1000Decoder, AMessageCutByItsLastByteIsCountedAndTheNextOnesKeepTheirOwnTimes)
+{
+    std::vector<Bytes> messages;
+    for (const double heading : {11100.0, 22200.0, 33300.0})
+    {
+        Ms1000Message message;
+        message.heading = heading;
+        messages.push_back(EncodeMs1000(message));
+    }
+    const Bytes cut(messages[0].begin(), messages[0].end() - 1);
+    struct Row
+    {
+        const char* label;
+        std::vector<Bytes> datagrams;
+        // The second of the datagram of B's and C's first byte.
+        WORD b, c;
+    };
+    const Row rows[] = {
+        {"one a datagram", {cut, messages[1], messages[2]}, 1, 2},
+        {"the cut one and the next in one datagram", {Join({cut, messages[1]}), messages[2]}, 0, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        CMS1000Decoder decoder;
+        std::vector<double> headings;
+        std::vector<WORD> seconds;
+        WORD second = 0;
+        for (const Bytes& datagram : row.datagrams)
+        {
+            const SYSTEMTIME time = Time(2024, 5, 1, 0, 0, second++);
+            decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()), time);
+            while (Vek::framing::DecodeNextMessage(decoder, time, {}))
+            {
+                headings.push_back(decoder.GetNavObsValue(1));
+                seconds.push_back(decoder.GetNavObsTime(1).wSecond);
+            }
+        }
+        EXPECT_EQ(headings, (std::vector<double>{222.0, 333.0}));
+        EXPECT_EQ(seconds, (std::vector<WORD>{row.b, row.c}));
+        EXPECT_EQ(decoder.GetRejections().cut, 1u);
+        EXPECT_EQ(decoder.m_buffer.GetSize(), 0);
+    }
+}
+
 TEST(MS1000Decoder, TheStepOffersTheLineOrTheProfilerByType)
 {
     Ms1000Message profile;

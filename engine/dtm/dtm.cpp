@@ -4,6 +4,7 @@
 
 #include "engine/api/tm_results.h"
 #include "engine/store/failure.h"
+#include "geo2/grids/tin/exact_predicates.h"
 #include "geo2/grids/tin/triangulator.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <limits>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace Vek::engine
@@ -52,7 +55,10 @@ constexpr double kInsideTolerance = 1e-12;
 constexpr double kPlaceUnits = 8.0;
 
 // More levels than this would be a mistaken interval, not a drawing.
-constexpr double kMaximumLevels = 100000.0;
+constexpr int64_t kMaximumLevels = 100000;
+// Levels are numbered from the one nearest 0; a level numbered beyond this many lies within a quarter of
+// the interval of its neighbours' rounding, so that neighbouring numbers would draw one height twice.
+constexpr double kNumberedLevels = 0x1p50;
 
 using side_key = std::pair<int32_t, int32_t>;
 
@@ -292,6 +298,106 @@ huge_vector<uint32_t> space_places(xy_points& points)
     places.resize(kept);
     return places;
 }
+
+// Where the section meets triangle t: at a corner (feature holds its number twice) or across a side (the
+// numbers of its ends), at the fraction s of the section, with the surface's height there as that corner
+// or side gives it, which every triangle that has it shares.
+struct meeting
+{
+    double s = 0.0;
+    int32_t t = 0;
+    std::array<int32_t, 2> feature{};
+    double z = 0.0;
+};
+
+// The height of a triangle's plane at a position, also a hair beyond its sides.
+double plane_height(const std::array<dtm_corner, 3>& c, double x, double y)
+{
+    const double d = (c[1].y - c[2].y) * (c[0].x - c[2].x) + (c[2].x - c[1].x) * (c[0].y - c[2].y);
+    const double w0 = ((c[1].y - c[2].y) * (x - c[2].x) + (c[2].x - c[1].x) * (y - c[2].y)) / d;
+    const double w1 = ((c[2].y - c[0].y) * (x - c[2].x) + (c[0].x - c[2].x) * (y - c[2].y)) / d;
+    return w0 * c[0].z + w1 * c[1].z + (1.0 - w0 - w1) * c[2].z;
+}
+
+// The surface along the section from the places where it meets the triangles: between two neighbouring
+// places it lies in the same triangles throughout, and the height there is that of the first of them, as
+// height_at takes it; at each end of such a stretch, the height of the corner or side met there, which the
+// triangles on both sides share, else that triangle's plane. Stretches end where no triangle holds the
+// section.
+std::vector<std::vector<vertex_xy>> surface_along(const dtm_index& index, double x1, double y1, double x2,
+                                                  double y2, std::vector<meeting> meetings)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
+    // Places closer than this fraction of the section are one.
+    constexpr double kSamePlace = 1e-12;
+    std::sort(meetings.begin(), meetings.end(), [](const meeting& a, const meeting& b) { return a.s < b.s; });
+    std::vector<double> places{0.0};
+    for (const meeting& m : meetings)
+        if (m.s > 0.0 && m.s < 1.0 && m.s - places.back() >= kSamePlace)
+            places.push_back(m.s);
+    if (1.0 - places.back() < kSamePlace && places.size() > 1)
+        places.pop_back();
+    places.push_back(1.0);
+    // Each meeting's place, the nearest; its corner or side gives the height there only when it is at it.
+    std::vector<std::size_t> place(meetings.size());
+    for (std::size_t i = 0; i < meetings.size(); ++i)
+    {
+        const auto next = std::lower_bound(places.begin(), places.end(), meetings[i].s);
+        auto at = next == places.end() ? next - 1 : next;
+        if (at != places.begin() && meetings[i].s - *(at - 1) < *at - meetings[i].s)
+            --at;
+        place[i] = static_cast<std::size_t>(at - places.begin());
+    }
+    // The meetings at place p are meetings[from[p] .. from[p + 1]): the places rise with the meetings.
+    std::vector<std::size_t> from(places.size() + 1, 0);
+    for (const std::size_t p : place)
+        ++from[p + 1];
+    std::partial_sum(from.begin(), from.end(), from.begin());
+    // The first triangle that holds the section between place p and the next: each triangle holds it from
+    // its first meeting to its last.
+    std::unordered_map<int32_t, std::pair<std::size_t, std::size_t>> held;
+    for (std::size_t i = 0; i < meetings.size(); ++i)
+        held.try_emplace(meetings[i].t, place[i], place[i]).first->second.second = place[i];
+    constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
+    std::vector<int32_t> holder(places.size() - 1, kNone);
+    for (const auto& [t, span] : held)
+        for (std::size_t p = span.first; p < span.second; ++p)
+            holder[p] = std::min(holder[p], t);
+    const auto height = [&](std::size_t p, int32_t t, const std::array<dtm_corner, 3>& c)
+    {
+        const std::array<int32_t, 3>& numbers = index.numbers(static_cast<std::size_t>(t));
+        const auto has = [&](int32_t n)
+        { return std::find(numbers.begin(), numbers.end(), n) != numbers.end(); };
+        for (std::size_t i = from[p]; i < from[p + 1]; ++i)
+            if (std::abs(meetings[i].s - places[p]) < kSamePlace && has(meetings[i].feature[0]) &&
+                has(meetings[i].feature[1]))
+                return meetings[i].z;
+        return plane_height(c, x1 + places[p] * dx, y1 + places[p] * dy);
+    };
+    std::vector<std::vector<vertex_xy>> stretches;
+    std::vector<vertex_xy> current;
+    for (std::size_t p = 0; p + 1 < places.size(); ++p)
+    {
+        if (holder[p] == kNone)
+        {
+            if (current.size() >= 2)
+                stretches.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        const auto c = index.corners(static_cast<std::size_t>(holder[p]));
+        // Triangles on either side of a place whose surfaces part there, where moved points fold the DTM
+        // over itself, each give their own height at it.
+        if (const vertex_xy start{places[p] * length, height(p, holder[p], *c)};
+            current.empty() || !(current.back() == start))
+            current.push_back(start);
+        current.push_back(vertex_xy{places[p + 1] * length, height(p + 1, holder[p], *c)});
+    }
+    if (current.size() >= 2)
+        stretches.push_back(std::move(current));
+    return stretches;
+}
 } // namespace
 
 dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
@@ -510,55 +616,100 @@ int32_t boundary_sides(const dtm& surface)
     return surface.adjacency.boundary_sides();
 }
 
-std::vector<std::vector<vertex_xy>> profile(const dtm_index& index, double x1, double y1, double x2,
-                                            double y2)
+std::vector<std::vector<vertex_xy>> profile(const dtm& surface, const dtm_index& index, double x1, double y1,
+                                            double x2, double y2)
 {
     const double dx = x2 - x1, dy = y2 - y1;
     const double length = std::hypot(dx, dy);
-    std::vector<double> along{0.0, 1.0};
-    for (const int32_t i : index.triangles_along(x1, y1, x2, y2))
+    if (!(length > 0.0))
     {
-        const auto c = index.corners(static_cast<std::size_t>(i));
+        const auto h = index.height_at(x1, y1);
+        return h ? std::vector<std::vector<vertex_xy>>{{vertex_xy{0.0, h->z}, vertex_xy{0.0, h->z}}}
+                 : std::vector<std::vector<vertex_xy>>{};
+    }
+    // The section enters and leaves each triangle where it meets a corner or crosses a side. From the
+    // triangles the index finds along it, the walk goes on across every side and corner the section meets
+    // to the triangles there, so a triangle the index passed over is still reached from its neighbour.
+    // Which side of the section each corner lies on is decided exactly: the two triangles of a side agree
+    // whether the section crosses it, however near a corner or along a side it runs.
+    std::vector<int32_t> walk = index.triangles_along(x1, y1, x2, y2);
+    std::unordered_set<int32_t> reached(walk.begin(), walk.end());
+    const auto reach = [&](int32_t t)
+    {
+        if (reached.insert(t).second)
+            walk.push_back(t);
+    };
+    // The fraction of the section at a position's foot on it.
+    const auto at = [&](double x, double y) { return ((x - x1) * dx + (y - y1) * dy) / (length * length); };
+    std::vector<meeting> meetings;
+    std::vector<int32_t> shared;
+    while (!walk.empty())
+    {
+        const int32_t t = walk.back();
+        walk.pop_back();
+        const auto c = index.corners(static_cast<std::size_t>(t));
         if (!c)
             continue;
+        const std::array<int32_t, 3>& numbers = index.numbers(static_cast<std::size_t>(t));
+        std::array<int, 3> side{};
+        const std::size_t first = meetings.size();
         for (std::size_t k = 0; k < 3; ++k)
         {
-            const dtm_corner& a = (*c)[k];
-            const dtm_corner& b = (*c)[(k + 1) % 3];
-            const double ex = b.x - a.x, ey = b.y - a.y;
-            const double denominator = dx * ey - dy * ex;
-            if (denominator == 0.0)
-                continue;
-            const double s = ((a.x - x1) * ey - (a.y - y1) * ex) / denominator;
-            const double u = ((a.x - x1) * dy - (a.y - y1) * dx) / denominator;
-            if (s > 0.0 && s < 1.0 && u >= 0.0 && u <= 1.0)
-                along.push_back(s);
+            const double turn = geo2::orientation(x1, y1, x2, y2, (*c)[k].x, (*c)[k].y);
+            side[k] = (turn > 0.0) - (turn < 0.0);
+            if (side[k] == 0)
+                meetings.push_back(meeting{at((*c)[k].x, (*c)[k].y), t, {numbers[k], numbers[k]}, (*c)[k].z});
         }
-    }
-    std::sort(along.begin(), along.end());
-    along.erase(std::unique(along.begin(), along.end(), [](double a, double b) { return b - a < 1e-12; }),
-                along.end());
-    std::vector<std::vector<vertex_xy>> stretches;
-    std::vector<vertex_xy> current;
-    double previous = 0.0;
-    for (double s : along)
-    {
-        const auto h = index.height_at(x1 + s * dx, y1 + s * dy);
-        // Two heights on the DTM's edge may face each other across a gap in it.
-        const double middle = (previous + s) / 2;
-        if (!h || (!current.empty() && !index.height_at(x1 + middle * dx, y1 + middle * dy)))
+        std::array<bool, 3> crossed{};
+        for (std::size_t k = 0; k < 3; ++k)
         {
-            if (current.size() >= 2)
-                stretches.push_back(std::move(current));
-            current.clear();
+            crossed[k] = side[k] * side[(k + 1) % 3] < 0;
+            if (!crossed[k])
+                continue;
+            // From the lower corner, so that both triangles of the side place its crossing alike.
+            std::size_t a = k, b = (k + 1) % 3;
+            if (std::tie((*c)[b].x, (*c)[b].y) < std::tie((*c)[a].x, (*c)[a].y))
+                std::swap(a, b);
+            const dtm_corner& ca = (*c)[a];
+            const dtm_corner& cb = (*c)[b];
+            const double da = (ca.x - x1) * dy - (ca.y - y1) * dx;
+            const double db = (cb.x - x1) * dy - (cb.y - y1) * dx;
+            // Rounded distances of one sign, or of a corner a hair off the section: the crossing stays on
+            // the side either way.
+            const double f = da == db ? 0.5 : std::clamp(da / (da - db), 0.0, 1.0);
+            meetings.push_back(meeting{at(ca.x + f * (cb.x - ca.x), ca.y + f * (cb.y - ca.y)),
+                                       t,
+                                       {numbers[a], numbers[b]},
+                                       ca.z + f * (cb.z - ca.z)});
         }
-        if (h)
-            current.push_back(vertex_xy{s * length, h->z});
-        previous = s;
+        // A triangle the section's line misses, or meets only beyond the section's ends, leads nowhere; one
+        // without area holds no height.
+        const auto [low, high] =
+            std::minmax_element(meetings.begin() + static_cast<std::ptrdiff_t>(first), meetings.end(),
+                                [](const meeting& m, const meeting& n) { return m.s < n.s; });
+        if (meetings.size() == first || high->s < 0.0 || low->s > 1.0 ||
+            !corner_height(*c, (*c)[0].x, (*c)[0].y))
+        {
+            meetings.resize(first);
+            continue;
+        }
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            if (side[k] == 0)
+                for (const int32_t next : surface.adjacency.triangles_at(numbers[k]))
+                    reach(next);
+            if (!crossed[k])
+                continue;
+            const auto one = surface.adjacency.triangles_at(numbers[k]);
+            const auto other = surface.adjacency.triangles_at(numbers[(k + 1) % 3]);
+            shared.clear();
+            std::set_intersection(one.begin(), one.end(), other.begin(), other.end(),
+                                  std::back_inserter(shared));
+            for (const int32_t next : shared)
+                reach(next);
+        }
     }
-    if (current.size() >= 2)
-        stretches.push_back(std::move(current));
-    return stretches;
+    return surface_along(index, x1, y1, x2, y2, std::move(meetings));
 }
 
 std::vector<contour_line> contours(const dtm_index& index, double interval, double reference)
@@ -589,13 +740,29 @@ std::vector<contour_line> contours(const dtm_index& index, double interval, doub
     std::vector<contour_line> lines;
     if (triangles.empty())
         return lines;
-    require((high - low) / interval <= kMaximumLevels, TM_ERR_LIMIT);
+    // The remainder is exact: it names the reference's levels from within one interval of 0, so that a
+    // reference far beyond the heights moves no level.
+    const double base = std::fmod(reference, interval);
+    const double lowest = std::ceil((low - base) / interval), highest = std::floor((high - base) / interval);
+    require(std::abs(lowest) <= kNumberedLevels && std::abs(highest) <= kNumberedLevels, TM_ERR_LIMIT);
+    const auto level_of = [&](int64_t k) { return base + static_cast<double>(k) * interval; };
+    // The quotients above round: the first and the last level are those within the heights.
+    auto first = static_cast<int64_t>(lowest), last = static_cast<int64_t>(highest);
+    while (level_of(first - 1) >= low)
+        --first;
+    while (level_of(first) < low)
+        ++first;
+    while (level_of(last + 1) <= high)
+        ++last;
+    while (level_of(last) > high)
+        --last;
+    require(last - first < kMaximumLevels, TM_ERR_LIMIT);
     std::vector<crossing> crossings;
     std::vector<std::pair<side_key, side_key>> pieces;
     std::vector<std::pair<std::pair<side_key, side_key>, std::size_t>> twice;
-    for (double k = std::ceil((low - reference) / interval); reference + k * interval <= high; k += 1.0)
+    for (int64_t k = first; k <= last; ++k)
     {
-        const double level = reference + k * interval;
+        const double level = level_of(k);
         crossings.clear();
         pieces.clear();
         for (const auto& c : triangles)

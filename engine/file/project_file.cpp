@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -24,7 +23,15 @@ std::vector<uint8_t> load_file(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     require(file.is_open(), TM_ERR_FILE);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // In blocks into room made for the file's size: read a byte at a time, a project of a million points
+    // took longer to open than its DTM takes to link.
+    std::vector<uint8_t> bytes;
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(path, error); !error)
+        bytes.reserve(size);
+    std::vector<char> block(1 << 16);
+    while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0)
+        bytes.insert(bytes.end(), block.begin(), block.begin() + file.gcount());
     require(!file.bad(), TM_ERR_FILE);
     return bytes;
 }

@@ -21,11 +21,18 @@ bool LineFilter::NextLine(std::string_view& line)
 {
     for (;;)
     {
-        const size_t feed = m_in.find('\n', m_lineStart);
-        if (feed != std::string::npos)
+        // The LF of a CR LF that the read before ended at its CR.
+        if (m_afterReturn && m_lineStart < m_in.size())
         {
-            line = std::string_view(m_in).substr(m_lineStart, feed - m_lineStart);
-            m_lineStart = feed + 1;
+            m_lineStart += m_in[m_lineStart] == '\n' ? 1 : 0;
+            m_afterReturn = false;
+        }
+        const size_t end = m_in.find_first_of("\r\n", m_lineStart);
+        if (end != std::string::npos)
+        {
+            line = std::string_view(m_in).substr(m_lineStart, end - m_lineStart);
+            m_lineStart = end + 1;
+            m_afterReturn = m_in[end] == '\r';
             return true;
         }
         if (m_ended)

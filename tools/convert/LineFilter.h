@@ -14,9 +14,10 @@ public:
     LineFilter(const LineFilter&) = delete;
     LineFilter& operator=(const LineFilter&) = delete;
 
-    // The next line without its LF (the last one also without); false at the end of the input or when it
-    // cannot be read (ReadError then tells why). What was written is sent before the filter waits for input,
-    // so that a user typing points sees each answer.
+    // The next line without its line end, which is an LF, a CR (an old Mac editor's, a serial logger's) or a
+    // CR LF, and which the last line may lack; false at the end of the input or when it cannot be read
+    // (ReadError then tells why). What was written is sent before the filter waits for input, so that a
+    // user typing points sees each answer.
     bool NextLine(std::string_view& line);
     int ReadError() const { return m_readError; }
 
@@ -34,6 +35,8 @@ private:
     int m_output;
     std::string m_in;
     size_t m_lineStart = 0;
+    // The line before ended at a CR, which an LF may follow as the same line end.
+    bool m_afterReturn = false;
     bool m_ended = false;
     int m_readError = 0;
     std::string m_out;

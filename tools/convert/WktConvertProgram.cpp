@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,25 +37,32 @@ constexpr const char* kUsage =
     "Converts points from one WKT coordinate system to another. SOURCE and TARGET are WKT 1 texts\n"
     "(GEOGCS, PROJCS, GEOCCS, COMPD_CS, VERT_CS; WKT 2 is not read: projinfo -o WKT1_GDAL EPSG:n writes an\n"
     "EPSG system as WKT 1), or @FILE for a file holding one; an empty text is the empty system, which\n"
-    "passes points through. It reads one point a line from standard input, \"x y\" or \"x y height\" in the\n"
-    "source's units (longitude before latitude), and writes one line for each: \"x y height\" in the\n"
-    "target's units, or the transformer's status text for a point it cannot convert (\"Not a point\" for a\n"
-    "line that holds no two numbers or a height that is none), the line and the reason on standard error.\n"
+    "passes points through. It reads one point a line from standard input (a line ends at LF, CR or\n"
+    "CR LF), \"x y\" or \"x y height\" in the source's units (longitude before latitude), and writes one\n"
+    "line for each: \"x y height\" in the target's units, or the transformer's status text for a point it\n"
+    "cannot convert (\"Not a point\" for a line that holds no two numbers, a height that is no finite\n"
+    "number, or a fourth field, which cs2cs would take as an epoch), the line and the reason on standard\n"
+    "error.\n"
     "A blank line holds no point: it is passed over and answered with no line.\n"
     "A definition's own TOWGS84 wins over the dataset's transformations. Between two datums that no shift\n"
     "joins, or none of whose shifts in the dataset meets both systems' areas of use, the points are\n"
     "converted as if the datums were one, keeping latitude and longitude (PROJ's ballpark), and standard\n"
     "error says so. A geocentric\n"
     "system (GEOCCS) reads and writes X Y Z in metres, through the geographic system of its datum with\n"
-    "ellipsoidal heights; the other system must lie on the same datum. Heights are not converted between\n"
-    "vertical systems: where the two systems' height parts differ, standard error says so and the height\n"
-    "is written as given.\n"
+    "ellipsoidal heights; the other system must lie on the same datum. A compound system (COMPD_CS)\n"
+    "converts its horizontal part as that system alone does. Between vertical systems a height is moved\n"
+    "only by the dataset's vertical offset between them: elsewhere, where the two systems' height parts\n"
+    "differ, standard error says so and the height is written as given, the same length in the target's\n"
+    "height unit (a depth, whose axis points down, as a negative height). A vertical system alone (VERT_CS)\n"
+    "converts to another one only, the position passed through.\n"
     "\n"
     "Options:\n"
     "  --epsg DATASET   identifies the systems in the EPSG dataset file DATASET and chooses the datum step\n"
     "                   point by point: the most accurate of its transformations whose area of use holds\n"
     "                   the point (a point outside all of them is refused, naming them; without it only the\n"
-    "                   texts' own shifts are used). \"vek_make_epsg_dataset\n"
+    "                   texts' own shifts are used). A definition whose AUTHORITY names an EPSG code\n"
+    "                   is identified by the code, and standard error says where its parameters are\n"
+    "                   not the code's. \"vek_make_epsg_dataset\n"
     "                   DATASET\" builds the file from PROJ's proj.db\n"
     "  --grids FOLDER   where grid files are looked up after the geodetic data folders (default:\n"
     "                   $VEK_GRID_FOLDER, else /usr/share/proj, where Debian's proj-data installs them).\n"
@@ -270,8 +278,8 @@ bool ParseNumber(std::string_view word, double& value)
     return end != text.c_str() && *end == '\0';
 }
 
-// The first three words of the line, split at white space as the C locale has it; fewer are left empty.
-void SplitWords(std::string_view line, std::string_view (&words)[3])
+// The first four words of the line, split at white space as the C locale has it; fewer are left empty.
+void SplitWords(std::string_view line, std::string_view (&words)[4])
 {
     constexpr std::string_view kSpace = " \t\n\v\f\r";
     size_t at = 0;
@@ -343,24 +351,55 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek:
         io.Flush();
         std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
     };
+    long lineNumber = 0;
     for (std::string_view line; io.NextLine(line) && io.WriteError() == 0;)
     {
+        ++lineNumber;
         double x = 0.0;
         double y = 0.0;
         double height = 0.0;
         // A height that is given must be a number too, not taken as 0.
-        std::string_view words[3];
+        std::string_view words[4];
         SplitWords(line, words);
-        if (!ParseNumber(words[0], x) || !ParseNumber(words[1], y) ||
-            (!words[2].empty() && !ParseNumber(words[2], height)))
+        const bool numbers = ParseNumber(words[0], x) && ParseNumber(words[1], y) &&
+                             (words[2].empty() || ParseNumber(words[2], height));
+        // A blank line holds no point; any other line answers with a line of its own, so that the output
+        // keeps lining up with the input.
+        if (!numbers && line.find_first_not_of(" \t\r") == std::string_view::npos)
+            continue;
+        std::string why;
+        // A height that is no number is no point: written back, it would read as one.
+        if (numbers && !std::isfinite(height))
+            why = "the height " + std::string(words[2]) + " is no finite number";
+        // cs2cs takes a fourth number as the epoch of a time-dependent transformation, which is not run
+        // here: the point would not be converted as its line asks, and dropping the field would say it was.
+        else if (numbers && !words[3].empty())
+            why = "line " + std::to_string(lineNumber) + " has a fourth field (" + std::string(words[3]) +
+                  "): a point is \"x y\" or \"x y height\", and no epoch or other field is taken";
+        if (!numbers || !why.empty())
         {
-            // A blank line holds no point; any other line answers with a line of its own, so that the
-            // output keeps lining up with the input.
-            if (line.find_first_not_of(" \t\r") == std::string_view::npos)
-                continue;
             io.Write(kNotAPoint);
             io.Write("\n");
-            Refuse(io, line, kNotAPoint);
+            Refuse(io, line, why.empty() ? std::string(kNotAPoint) : std::string(kNotAPoint) + ": " + why);
+            result = 1;
+            continue;
+        }
+        // A height that is no number is no point: written back, it would read as one.
+        else if (!std::isfinite(height))
+            why = "the height " + std::string(words[2]) + " is no finite number";
+        // cs2cs takes a fourth number as the epoch of a time-dependent transformation, which is not run
+        // here: the point is not converted as its line asks, and dropping the field would say it was.
+        else if (!words[3].empty())
+            why = "line " + std::to_string(lineNumber) + " has a fourth field (" + std::string(words[3]) +
+                  "): a point is \"x y\" or \"x y height\"; no epoch or other field is taken";
+        else
+            why = {};
+        if (words[0].empty() || !why.empty() || !ParseNumber(words[0], x) || !ParseNumber(words[1], y) ||
+            (!words[2].empty() && !ParseNumber(words[2], height)))
+        {
+            io.Write(kNotAPoint);
+            io.Write("\n");
+            Refuse(io, line, why.empty() ? std::string(kNotAPoint) : std::string(kNotAPoint) + ": " + why);
             result = 1;
             continue;
         }

@@ -4,16 +4,19 @@
 #include "engine/api/tm.h"
 #include "engine/project/CTMProjectFile.h"
 #include "tools/convert/LineFilter.h"
+#include "tools/dtm/FarSoundings.h"
 #include "tools/dtm/Soundings.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Vek::tools
@@ -22,40 +25,51 @@ namespace
 {
 constexpr const char* kProgram = "vek_dtm";
 constexpr const char* kSoundingsLayer = "SOUNDINGS";
+constexpr const char* kContourLayer = "CONT";
 constexpr const char* kProfileLayer = "PROFILE";
 // A file with more bad lines names the first ones and counts the rest: a wrong file would bury the screen.
 constexpr size_t kRefusalsNamed = 20;
+// How an engine project file begins.
+constexpr std::string_view kProjectMagic{"VEKPRO\r\n", 8};
 
 constexpr const char* kUsage =
     "Usage: vek_dtm [OPTION...] SOUNDINGS PROJECT\n"
     "Makes a DTM of a survey with the CAD/DTM engine: reads the soundings of the text file SOUNDINGS\n"
-    "(\"x y z\" a line, the numbers parted by blanks, tabs or commas; a line starting with '#' and a blank\n"
-    "line are passed over) onto the layer SOUNDINGS of a new engine project PROJECT (a .pro file), links\n"
-    "them into triangles and saves the project. A line that is no sounding is named with its number, and\n"
-    "then nothing is written. Heights, contours and a profile come from the engine's DTM.\n"
+    "(\"x y z\" a line, the numbers parted by blanks, tabs or commas; '#' starts a comment that runs to\n"
+    "the end of the line, and a line of no numbers is passed over) onto the layer SOUNDINGS of the engine\n"
+    "project PROJECT (a .pro file), links them into triangles and saves the project. A PROJECT that\n"
+    "exists is opened: when its soundings are those of SOUNDINGS, its DTM answers as it is and the\n"
+    "project is written only for new contours or a new profile; otherwise its soundings are replaced,\n"
+    "its old contours and profile removed, and it is written again. A line that is no sounding is named\n"
+    "with its number, and then nothing is written; nor is anything when the DTM, the contours, the\n"
+    "profile or the drawing fail. Heights are answered after the project is written. A sounding far\n"
+    "outside the others is named with its line, and kept. Standard error says what was written.\n"
     "\n"
     "Options:\n"
-    "  --heights              after the save, reads positions (\"x y\" a line) on standard input and\n"
-    "                         prints for each \"x y z\", the DTM's height there, or \"x y: outside the "
-    "DTM\"\n"
+    "  --heights              then reads positions (\"x y\" a line, '#' starting a comment) on standard\n"
+    "                         input and prints for each \"x y z\", the DTM's height there, or \"x y: "
+    "outside\n"
+    "                         the DTM\"\n"
     "  --contours INTERVAL    draws contours at the levels INTERVAL apart (on the layer CONT)\n"
-    "  --profile X1,Y1,X2,Y2  draws the profile along the section (distance from its start and height,\n"
-    "                         on the layer PROFILE)\n"
+    "  --profile X1,Y1,X2,Y2  draws the profile along the section (on the layer PROFILE) below the\n"
+    "                         survey: the distance from the section's start eastwards and the height\n"
+    "                         northwards of a base point that standard error names\n"
     "  --drawing FILE         writes the project's soundings, contours and profile to FILE, a DXF drawing\n"
     "                         (.dxf) or a DGN v7 one (.dgn), replacing it\n"
     "  -h, --help             prints this help and ends\n"
     "  --version              prints the version and ends\n"
     "\n"
     "Exit status:\n"
-    "  0  the project (and the drawing) written, every position answered\n"
-    "  1  a line that is no sounding, fewer than three soundings or no triangle, a PROJECT that exists or\n"
-    "     cannot be written, a drawing that cannot be written, a section that crosses no triangle, or a\n"
+    "  0  the project (and the drawing) written or up to date, every position answered\n"
+    "  1  a line that is no sounding, fewer than three soundings or no triangle, a PROJECT that is no\n"
+    "     engine project or cannot be written, an INTERVAL that gives more contour levels than the\n"
+    "     engine draws, a section that crosses no triangle, a drawing that cannot be written, or a\n"
     "     position without a height\n"
     "  2  a bad command line, or a SOUNDINGS file or standard input that cannot be read\n"
     "\n"
     "Examples:\n"
-    "  $ vek_dtm --contours 0.5 --drawing bay.dxf soundings.xyz bay.pro\n"
-    "  $ echo \"650120.5 5780430.2\" | vek_dtm --heights soundings.xyz bay.pro\n";
+    "  $ vek_dtm --contours 0.5 --drawing bay.dxf tools/tests/data/bay.xyz bay.pro\n"
+    "  $ echo \"650200 5780150\" | vek_dtm --heights tools/tests/data/bay.xyz bay.pro\n";
 
 struct Options
 {
@@ -111,7 +125,7 @@ std::string ParseOptions(int argc, const char* const* argv, Options& options)
         {
             if (!value(text))
                 return "--profile needs X1,Y1,X2,Y2";
-            const std::vector<std::string_view> fields = dtm::SplitFields(text);
+            const std::vector<std::string_view> fields = dtm::SplitFields(text, 5);
             bool whole = fields.size() == 4;
             for (size_t k = 0; whole && k < 4; ++k)
                 whole = Vek::cli::ParseNumber(fields[k], options.section[k]);
@@ -150,53 +164,144 @@ void Say(const std::string& text)
     std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
 }
 
-// The engine's message, one line of ours per line of its.
-void SayEngine(const std::string& what, const CString& message)
+// The cause the engine gave after its own failure text, without the lock status and engine status that
+// text carries: they tell a program sharing the project, not a user why a file could not be written. Empty
+// when it gave none.
+std::string EngineCause(const CString& message)
 {
     std::istringstream lines(message.GetString());
-    std::string line, text = what;
-    while (std::getline(lines, line))
-        if (!line.empty())
-            text += ": " + line;
-    Say(text);
+    std::string line, cause;
+    for (bool first = true; std::getline(lines, line); first = false)
+        if (!first && !line.empty() && !line.starts_with("Lock Status:") &&
+            !line.starts_with("(Check also") && !line.starts_with("(Status "))
+            cause += (cause.empty() ? "" : ": ") + line;
+    return cause;
 }
 
+std::string Counted(size_t count, const char* one, const char* more)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+// The whole file in one piece, read in blocks into room made for its size.
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
     struct stat status
     {
     };
-    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    int error = 0;
+    if (::fstat(file, &status) == 0 && S_ISDIR(status.st_mode))
+        error = EISDIR;
+    else if (S_ISREG(status.st_mode))
+        text.reserve(static_cast<size_t>(status.st_size));
+    std::vector<char> block(1 << 16);
+    while (error == 0)
     {
-        errno = EISDIR;
-        return false;
+        const ssize_t got = ::read(file, block.data(), block.size());
+        if (got > 0)
+            text.append(block.data(), static_cast<size_t>(got));
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+            error = errno;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    ::close(file);
+    errno = error;
+    return error == 0;
 }
 
-// The profile's lines along the section, on their own layer; false when the section crosses no triangle.
-bool DrawProfile(CTMProjectFile& project, const double* section)
+// Whether the file begins as an engine project; false for a shorter file or one that cannot be read.
+bool IsEngineProject(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char start[kProjectMagic.size()] = {};
+    const ssize_t got = ::read(file, start, sizeof start);
+    ::close(file);
+    return got == static_cast<ssize_t>(sizeof start) &&
+           std::string_view(start, sizeof start) == kProjectMagic;
+}
+
+// Whether the layer holds exactly the soundings, in their order.
+bool HoldsSoundings(CTMProjectFile& project, const dtm::Soundings& soundings)
+{
+    CArray<int, int> records;
+    project.SelectLayerRecords(kSoundingsLayer, 0, records);
+    if (project.m_nStatus != TM_OK || records.GetSize() != static_cast<INT_PTR>(soundings.x.size()))
+        return false;
+    for (INT_PTR i = 0; i < records.GetSize(); ++i)
+    {
+        int number = 0;
+        double x = 0, y = 0, z = 0;
+        const auto k = static_cast<size_t>(i);
+        if (TM_PtRec2PtNum(project.m_hContext, records[i], &number) != TM_OK ||
+            TM_GetPtXyz(project.m_hContext, number, &x, &y, &z) != TM_OK || x != soundings.x[k] ||
+            y != soundings.y[k] || z != soundings.z[k])
+            return false;
+    }
+    return true;
+}
+
+// Where the profile is drawn: its distance 0 and height 0 lie at the base point.
+struct PlacedProfile
+{
+    int lines = 0;
+    double x = 0.0, y = 0.0;
+};
+
+// The profile's lines along the section, on their own layer below the survey, so that a drawing holds both
+// within the span of any format: its highest point lies a tenth of the survey's size below the southernmost
+// sounding, its start below the westernmost. False when the section crosses no triangle.
+bool DrawProfile(CTMProjectFile& project, const double* section, const dtm::Soundings& soundings,
+                 PlacedProfile& placed)
 {
     const auto profiles = project.QuickProfiles(section[0], section[1], section[2], section[3]);
+    double top = -HUGE_VAL;
+    for (const auto& profile : profiles)
+        for (INT_PTR i = 0; i < profile->points.GetSize(); ++i)
+            top = std::max(top, profile->points[i].y);
+    if (!std::isfinite(top))
+        return false;
+    const auto [west, east] = std::minmax_element(soundings.x.begin(), soundings.x.end());
+    const auto [south, north] = std::minmax_element(soundings.y.begin(), soundings.y.end());
+    const double gap = std::ceil(std::max(*east - *west, *north - *south) / 10.0);
+    placed.x = std::floor(*west);
+    placed.y = std::floor(*south - gap - top);
     const int layer = project.FindOrCreateLayer(kProfileLayer);
-    int drawn = 0;
     for (const auto& profile : profiles)
     {
         std::vector<double> xy;
         for (INT_PTR i = 0; i < profile->points.GetSize(); ++i)
         {
-            xy.push_back(profile->points[i].x);
-            xy.push_back(profile->points[i].y);
+            xy.push_back(placed.x + profile->points[i].x);
+            xy.push_back(placed.y + profile->points[i].y);
         }
         if (xy.size() >= 4 &&
             project.NewPolylineN(xy.data(), static_cast<int>(xy.size() / 2), "PROFILE", layer) >= 0)
-            ++drawn;
+            ++placed.lines;
     }
-    return drawn > 0;
+    return placed.lines > 0;
+}
+
+// A line of input as an answer echoes it: whole when it is short.
+std::string_view Echoed(std::string_view line, std::string& room)
+{
+    constexpr size_t kEchoed = 200;
+    if (line.size() <= kEchoed)
+        return line;
+    room = std::string(line.substr(0, 40)) + "...";
+    return room;
 }
 
 // Answers each position line of input with its height; false when a position had none.
@@ -205,16 +310,19 @@ bool AnswerHeights(CTMProjectFile& project, int start, int input, int output, in
     LineFilter io(input, output);
     bool all = true;
     std::string_view line;
-    std::string reason;
-    while (io.NextLine(line))
+    std::string reason, room;
+    for (bool first = true; io.NextLine(line); first = false)
     {
-        const std::vector<std::string_view> fields = dtm::SplitFields(line);
+        // Typed or saved on Windows, the input may open with a byte order mark.
+        if (first && line.starts_with("\xEF\xBB\xBF"))
+            line.remove_prefix(3);
+        const std::vector<std::string_view> fields = dtm::SplitFields(line, 2);
         if (fields.empty())
             continue;
         double x = 0, y = 0;
         if (!dtm::ReadPosition(fields, x, y, reason))
         {
-            io.Write(line);
+            io.Write(Echoed(line, room));
             io.Write(": " + reason + "\n");
             all = false;
             continue;
@@ -251,6 +359,50 @@ bool AnswerHeights(CTMProjectFile& project, int start, int input, int output, in
     return all;
 }
 
+// Names the soundings far outside the others by their lines, each as in the DTM or left out of it.
+void NameFarSoundings(CTMProjectFile& project, int start, const Options& options,
+                      const dtm::Soundings& soundings, const dtm::FarSoundings& far)
+{
+    for (size_t k = 0; k < far.far.size() && k < kRefusalsNamed; ++k)
+    {
+        const size_t i = far.far[k];
+        int corners[3] = {}, triangle = 0, found = 0;
+        double z = 0;
+        const bool inDtm =
+            TM_GetDtmElevation(project.m_hContext, start, soundings.x[i], soundings.y[i], &corners[0],
+                               &corners[1], &corners[2], &triangle, &found, &z) == TM_OK &&
+            found;
+        Say(options.soundings + ":" + std::to_string(soundings.line[i]) +
+            ": lies far outside the other soundings (" + Number(far.distance[k]) +
+            " from their middle, where nine in ten lie within " + Number(far.spread) +
+            "): " + (inDtm ? "in the DTM as given" : "left out of the DTM"));
+    }
+    if (far.far.size() > kRefusalsNamed)
+        Say(options.soundings + ": " +
+            Counted(far.far.size() - kRefusalsNamed, "more sounding lies", "more soundings lie") +
+            " far outside the others");
+}
+
+// The soundings the link took fewer than it was given, and why.
+void SayLeftOut(const Options& options, const dtm::Soundings& soundings, int points)
+{
+    const size_t count = soundings.x.size();
+    if (static_cast<size_t>(points) >= count)
+        return;
+    const size_t left = count - static_cast<size_t>(points);
+    const size_t repeated = std::min(left, dtm::CountRepeatedPositions(soundings));
+    std::string why;
+    if (repeated > 0)
+        why = Counted(repeated, "at the position of an earlier sounding",
+                      "at the positions of earlier soundings") +
+              " (the DTM keeps the first)";
+    if (left > repeated)
+        why +=
+            (why.empty() ? "" : ", ") + std::to_string(left - repeated) + " beyond the reach of any survey";
+    Say(options.soundings + ": " + std::to_string(left) + " of " + std::to_string(count) +
+        (left == 1 ? " sounding is" : " soundings are") + " left out of the DTM: " + why);
+}
+
 int Run(const Options& options, int input, int output)
 {
     std::string text;
@@ -260,12 +412,13 @@ int Run(const Options& options, int input, int output)
         return 2;
     }
     const dtm::Soundings soundings = dtm::ReadSoundings(text);
+    text = std::string();
     for (size_t i = 0; i < soundings.refused.size() && i < kRefusalsNamed; ++i)
         Say(options.soundings + ":" + std::to_string(soundings.refused[i].number) + ": " +
             soundings.refused[i].reason);
     if (soundings.refused.size() > kRefusalsNamed)
-        Say(options.soundings + ": " + std::to_string(soundings.refused.size() - kRefusalsNamed) +
-            " more lines refused");
+        Say(options.soundings + ": " +
+            Counted(soundings.refused.size() - kRefusalsNamed, "more line refused", "more lines refused"));
     if (!soundings.refused.empty())
     {
         const size_t refused = soundings.refused.size();
@@ -275,34 +428,61 @@ int Run(const Options& options, int input, int output)
     }
     if (soundings.x.size() < 3)
     {
-        Say(options.soundings + ": " + std::to_string(soundings.x.size()) +
-            " soundings: a DTM needs three at least");
-        return 1;
-    }
-    struct stat existing
-    {
-    };
-    if (::lstat(options.project.c_str(), &existing) == 0)
-    {
-        Say(options.project + ": exists: vek_dtm makes a new project; name another or remove it");
+        Say(options.soundings + ": " + Counted(soundings.x.size(), "sounding", "soundings") +
+            ": a DTM needs three at least; nothing written");
         return 1;
     }
 
+    struct stat existing
+    {
+    };
+    const bool opened = ::lstat(options.project.c_str(), &existing) == 0;
+    if (opened && !IsEngineProject(options.project))
+    {
+        Say(options.project + ": exists and is no engine project: vek_dtm opens a project it made or makes "
+                              "a new one; name another");
+        return 1;
+    }
     CTMProjectFile project(options.project.c_str(), FALSE, FALSE, FALSE);
+    // A new project's file may have come from the folder's template: a run that fails leaves none.
+    const auto failed = [&]
+    {
+        if (!opened)
+            ::unlink(options.project.c_str());
+        return 1;
+    };
     if (project.m_nStatus != TM_OK || project.IsReadOnly())
     {
-        SayEngine(options.project + ": cannot be made", project.m_strMessage);
-        return 1;
+        const std::string cause = EngineCause(project.m_strMessage);
+        Say(options.project + (opened ? ": cannot be opened" : ": cannot be made") +
+            (project.IsReadOnly() ? ": another program holds it"
+             : cause.empty()      ? ""
+                                  : ": " + cause) +
+            "; nothing written");
+        return opened ? 1 : failed();
     }
-    const int layer = project.FindOrCreateLayer(kSoundingsLayer);
-    const int count = static_cast<int>(soundings.x.size());
-    if (project.PutPoints(soundings.x.data(), soundings.y.data(), soundings.z.data(), count, layer) != count)
+
+    // The soundings are replaced only when they changed: the same soundings link into the same DTM, and
+    // the project's contours and profile still belong to it.
+    const bool sameSoundings = opened && HoldsSoundings(project, soundings);
+    bool removedDrawn = false;
+    if (!sameSoundings)
     {
-        Say(options.project + ": the engine took not every sounding (status " +
-            std::to_string(project.m_nStatus) + ")");
-        return 1;
+        project.DeleteLayer(kSoundingsLayer, FALSE);
+        for (const char* drawn : {kContourLayer, kProfileLayer})
+            removedDrawn = project.DeleteLayer(drawn, FALSE) || removedDrawn;
+        const int layer = project.FindOrCreateLayer(kSoundingsLayer);
+        const int count = static_cast<int>(soundings.x.size());
+        if (project.PutPoints(soundings.x.data(), soundings.y.data(), soundings.z.data(), count, layer) !=
+            count)
+        {
+            Say(options.project + ": the engine took not every sounding (status " +
+                std::to_string(project.m_nStatus) + "); nothing written");
+            return failed();
+        }
+        project.SetDtmLayer(layer, TRUE);
     }
-    project.SetDtmLayer(layer, TRUE);
+    const int layer = project.FindLayer(kSoundingsLayer);
     int start = -1, points = 0, triangles = 0, linked = 0;
     if (!project.DtmLink(layer, &start) ||
         TM_CheckDtm(project.m_hContext, layer, &points, &start, &triangles, &linked) != TM_OK ||
@@ -310,43 +490,49 @@ int Run(const Options& options, int input, int output)
     {
         Say(options.soundings +
             ": the soundings make no triangle (all on one line, at one position, or beyond "
-            "the engine's range): no DTM");
-        return 1;
+            "the engine's range): no DTM; nothing written");
+        return failed();
     }
-    // The engine keeps one sounding a position and leaves out blunders far beyond the others: the user is
-    // told.
-    if (points < count)
-        Say(options.soundings + ": " + std::to_string(count - points) + " of " + std::to_string(count) +
-            " soundings are left out of the DTM: a second sounding at one position, or one far beyond the "
-            "others");
+    NameFarSoundings(project, start, options, soundings, dtm::FindFarSoundings(soundings));
+    SayLeftOut(options, soundings, points);
 
-    int status = 0;
+    bool refused = false;
+    int contours = 0;
     if (options.interval > 0)
     {
+        project.DeleteLayer(kContourLayer, FALSE);
         double angle = 0, distance = 0;
         project.GetLinkLimits(angle, distance);
         if (!project.GenerateContours(layer, angle, distance, options.interval, 0.0) ||
             project.CheckDtm(layer, &start) == FALSE)
         {
             Say(project.m_nStatus == TM_ERR_LIMIT ? "--contours " + options.intervalText +
-                                                        ": more levels between the lowest and the highest "
-                                                        "sounding than the engine draws: no "
-                                                        "contours; give a larger interval"
+                                                        ": more levels than the engine draws, between the "
+                                                        "lowest and the highest sounding or counted from "
+                                                        "level 0 to them: no contours; give a larger interval"
                                                   : "the contours cannot be drawn (engine status " +
                                                         std::to_string(project.m_nStatus) + ")");
-            status = 1;
+            refused = true;
+        }
+        else
+            contours = project.CountLayerRecords(kContourLayer, 1);
+    }
+    PlacedProfile placed;
+    if (options.profile)
+    {
+        project.DeleteLayer(kProfileLayer, FALSE);
+        if (!DrawProfile(project, options.section, soundings, placed))
+        {
+            Say("--profile: the section crosses no triangle of the DTM: no profile");
+            refused = true;
         }
     }
-    if (options.profile && !DrawProfile(project, options.section))
+    if (refused)
     {
-        Say("--profile: the section crosses no triangle of the DTM: no profile");
-        status = 1;
+        Say(std::string("nothing written") + (opened ? ": " + options.project + " is as it was" : ""));
+        return failed();
     }
-    if (!project.SaveProject(nullptr, 0, FALSE))
-    {
-        SayEngine(options.project + ": not written", project.m_strMessage);
-        return 1;
-    }
+
     if (!options.drawing.empty())
     {
         const bool written = EndsWith(options.drawing, ".dxf")
@@ -354,10 +540,46 @@ int Run(const Options& options, int input, int output)
                                  : project.ExportDgn(options.drawing.c_str(), nullptr, nullptr);
         if (!written)
         {
-            SayEngine(options.drawing + ": not written", project.m_strMessage);
-            status = 1;
+            const std::string cause = EngineCause(project.m_strMessage);
+            Say(options.drawing + ": not written" + (cause.empty() ? "" : ": " + cause) +
+                "; nothing written" + (opened ? ": " + options.project + " is as it was" : ""));
+            return failed();
         }
     }
+
+    std::string what;
+    if (!sameSoundings)
+        what = std::string(opened ? "its soundings replaced by the " : "a DTM of the ") +
+               Counted(soundings.x.size(), "sounding", "soundings") + " of " + options.soundings + " (" +
+               Counted(static_cast<size_t>(triangles), "triangle", "triangles") + ")" +
+               (removedDrawn ? ", the contours and profile of the old soundings removed" : "");
+    if (options.interval > 0)
+        what += (what.empty() ? "" : ", ") + Counted(static_cast<size_t>(contours), "contour", "contours") +
+                " " + options.intervalText + " apart on layer CONT";
+    if (options.profile)
+        what += (what.empty() ? "" : ", ") + std::string("a profile of ") +
+                Counted(static_cast<size_t>(placed.lines), "line", "lines") +
+                " on layer PROFILE, its distance 0 and height 0 at " + Number(placed.x) + " " +
+                Number(placed.y);
+    const std::string drawing = options.drawing.empty() ? "" : "; " + options.drawing + " written";
+    if (what.empty())
+        Say(options.project + ": its soundings are those of " + options.soundings + ": its DTM answers" +
+            (drawing.empty() ? "; nothing written" : drawing));
+    else
+    {
+        if (opened && !sameSoundings)
+            project.CompressProject(FALSE);
+        if (!project.SaveProject(nullptr, 0, FALSE))
+        {
+            const std::string cause = EngineCause(project.m_strMessage);
+            Say(options.project + ": not written" + (cause.empty() ? "" : ": " + cause) +
+                (drawing.empty() ? "" : drawing) + (opened ? "; " + options.project + " is as it was" : ""));
+            return failed();
+        }
+        Say(options.project + " written: " + what + drawing);
+    }
+
+    int status = 0;
     if (options.heights && !AnswerHeights(project, start, input, output, status) && status == 0)
         status = 1;
     return status;

@@ -14,23 +14,35 @@ bool IsSeparator(char c)
 // The reason a field is no number, for the refusal's text.
 std::string NotANumber(std::string_view field)
 {
-    return "'" + std::string(field) + "' is not a finite number";
+    return Quoted(field) + " is not a finite number";
 }
 } // namespace
 
-std::vector<std::string_view> SplitFields(std::string_view line)
+std::string Quoted(std::string_view field)
+{
+    // Enough to recognise the field by; a field of a gigabyte would otherwise bury the screen.
+    constexpr size_t kQuoted = 40;
+    if (field.size() <= kQuoted)
+        return "'" + std::string(field) + "'";
+    return "'" + std::string(field.substr(0, kQuoted)) + "...' (" + std::to_string(field.size()) +
+           " characters)";
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line, size_t most)
 {
     std::vector<std::string_view> fields;
     size_t at = 0;
-    while (at < line.size())
+    while (at < line.size() && fields.size() < most)
     {
         while (at < line.size() && IsSeparator(line[at]))
             ++at;
         const size_t start = at;
-        while (at < line.size() && !IsSeparator(line[at]))
+        while (at < line.size() && !IsSeparator(line[at]) && line[at] != '#')
             ++at;
         if (at > start)
             fields.push_back(line.substr(start, at - start));
+        if (at < line.size() && line[at] == '#')
+            break;
     }
     return fields;
 }
@@ -51,13 +63,17 @@ Soundings ReadSoundings(std::string_view text)
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++number;
-        const std::vector<std::string_view> fields = SplitFields(line);
-        if (fields.empty() || fields.front().front() == '#')
+        // A fourth field is enough to refuse the line: the rest of it is never split.
+        const std::vector<std::string_view> fields = SplitFields(line, 4);
+        if (fields.empty())
             continue;
         if (fields.size() != 3)
         {
             soundings.refused.push_back(
-                {number, std::to_string(fields.size()) + " fields where a sounding has three, x y z"});
+                {number, (fields.size() > 3
+                              ? std::string("more than three fields")
+                              : std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields")) +
+                             " where a sounding has three, x y z"});
             continue;
         }
         double values[3] = {};
@@ -73,6 +89,7 @@ Soundings ReadSoundings(std::string_view text)
         soundings.x.push_back(values[0]);
         soundings.y.push_back(values[1]);
         soundings.z.push_back(values[2]);
+        soundings.line.push_back(number);
     }
     return soundings;
 }

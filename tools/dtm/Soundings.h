@@ -18,17 +18,23 @@ struct RefusedLine
 struct Soundings
 {
     std::vector<double> x, y, z;
+    // The line of each sounding, from 1.
+    std::vector<size_t> line;
     std::vector<RefusedLine> refused;
 };
 
-// Three finite numbers a line, parted by blanks, tabs or commas; a blank line and a line starting with '#'
-// are passed over, a CR before the LF is taken off.
+// Three finite numbers a line, parted by blanks, tabs or commas; '#' starts a comment that runs to the end
+// of the line, a line of no fields is passed over, a CR before the LF is taken off.
 Soundings ReadSoundings(std::string_view text);
 
 // The first two fields of a position line (SplitFields) as x and y, anything after them ignored, as a
 // sounding line's depth; false with the reason when the line holds no position.
 bool ReadPosition(const std::vector<std::string_view>& fields, double& x, double& y, std::string& reason);
 
-// The fields of a line, parted by blanks, tabs or commas.
-std::vector<std::string_view> SplitFields(std::string_view line);
+// The first `most` fields of a line, parted by blanks, tabs or commas, up to a '#', which starts a comment.
+// The line is read no further than those fields, so that a line of any length costs what they cost.
+std::vector<std::string_view> SplitFields(std::string_view line, size_t most);
+
+// A field as a refusal quotes it: whole when it is short, else its start and its length.
+std::string Quoted(std::string_view field);
 } // namespace Vek::tools::dtm

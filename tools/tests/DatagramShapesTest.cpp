@@ -18,10 +18,12 @@
 #include "testsupport/Programs.h"
 #include "testsupport/TempHive.h"
 #include "tools/controller/CaptureFile.h"
+#include "tools/tests/sweep/MessageSeries.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -472,6 +474,78 @@ TEST_F(DatagramShapesTest, AMessageWithAFlippedBitIsRefusedAndCountedByTheDriver
         ASSERT_FALSE(run.rings.empty());
         for (const RingTimes& ring : run.rings)
             EXPECT_EQ(ring.times.size(), good) << "ring of type " << ring.type;
+    }
+}
+
+// A false start whose header passes its one-byte check, with an id the decoder does not read and a length of
+// up to 64 KB, and a message cut by its last byte, whose trailer ends in the byte the next one starts with:
+// every message behind them is a record of its own values at the time of its own datagram.
+TEST_F(DatagramShapesTest, TheMessagesBehindAFalseHeaderOrAOneByteCutAreEachTimedByTheirDatagram)
+{
+    constexpr uint32_t kMessages = 40;
+    struct Row
+    {
+        const char* label;
+        const char* keyword;
+        // The bytes before the first message: in its datagram, or in a datagram of their own.
+        std::function<Bytes(const Bytes& first)> before;
+        bool ownDatagram;
+    };
+    const Row rows[] = {
+        {"a message's first 3 and 8 bytes", "LEICA_IPAS20",
+         [](const Bytes& m) {
+             return Join({Bytes(m.begin(), m.begin() + 3), Bytes(m.begin(), m.begin() + 8)});
+         },
+         false},
+        {"the header of an unread id announcing 65,535 bytes", "LEICA_IPAS20",
+         [](const Bytes&) { return Vek::tools::sweep::UnreadStartOf("LEICA_IPAS20"); }, false},
+        {"a message cut by its last byte", "MS1000",
+         [](const Bytes& m) { return Bytes(m.begin(), m.end() - 1); }, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const Vek::tools::sweep::MessageSeries series = Vek::tools::sweep::SeriesOf(row.keyword);
+        const std::string capture = hive.folder().Write(std::string(row.keyword) + ".cap", "");
+        ASSERT_TRUE(WriteCapture(capture, {series(0)}));
+        const std::string description = DescribeCapture(row.keyword, capture);
+        // The cut one is of other values than every message sent whole.
+        const Bytes before = row.before(series(kMessages));
+        std::vector<Datagram> datagrams;
+        if (row.ownDatagram)
+            datagrams.push_back(before);
+        std::vector<size_t> datagramOf;
+        for (uint32_t n = 0; n < kMessages; ++n)
+        {
+            datagramOf.push_back(datagrams.size());
+            datagrams.push_back(n == 0 && !row.ownDatagram ? Join({before, series(n)}) : series(n));
+        }
+        const LoopbackRun run =
+            RunOnLoopback(row.keyword, description, datagrams, 250.0, kMessages, LogFolder());
+        ASSERT_TRUE(run.counts.has_value());
+        EXPECT_EQ(run.counts->messages, kMessages);
+        ASSERT_TRUE(run.counts->rejections.has_value());
+        EXPECT_EQ(run.counts->rejections->cut, 1u);
+        EXPECT_EQ(run.counts->heldBytes, 0u);
+        size_t filled = 0;
+        for (const RingTimes& ring : run.rings)
+        {
+            SCOPED_TRACE("ring of type " + std::to_string(ring.type));
+            if (ring.times.empty())
+                continue;
+            ++filled;
+            ASSERT_EQ(ring.times.size(), kMessages);
+            for (size_t i = 0; i < kMessages; ++i)
+            {
+                const size_t k = datagramOf[i];
+                EXPECT_EQ(DatagramAt({run.sent[k]}, ring.times[i]), std::optional<size_t>(0))
+                    << "message " << i << " begins datagram " << k << ", sent at "
+                    << run.sent[k].before.GetSeconds() << " s of the day; stamped "
+                    << ring.times[i].GetSeconds() << ", in datagram "
+                    << DatagramAt(run.sent, ring.times[i]).value_or(SIZE_MAX);
+            }
+        }
+        EXPECT_NE(filled, 0u);
     }
 }
 } // namespace DatagramShapes

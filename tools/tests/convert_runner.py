@@ -21,16 +21,16 @@ proj_lock = threading.Lock()
 
 
 def points_text(points):
-    return "".join(f"{x!r} {y!r}\n" for x, y in points)
+    return "".join(" ".join(repr(v) for v in point) + "\n" for point in points)
 
 
-def parsed(line):
-    """The first two numbers of an output line, None for a refused point (a status text or a non-number)."""
+def parsed(line, count=2):
+    """The first count numbers of an output line, None for a refused point (a status text or a non-number)."""
     try:
-        values = tuple(float(v) for v in line.split()[:2])
+        values = tuple(float(v) for v in line.split()[:count])
     except ValueError:
         return None
-    return values if len(values) == 2 and all(math.isfinite(v) for v in values) else None
+    return values if len(values) == count and all(math.isfinite(v) for v in values) else None
 
 
 def geographic_part(wkt):
@@ -97,10 +97,11 @@ class Runner:
                                        f"{answer[2][:200]!r}")
         return answer
 
-    def answers(self, arguments, points):
-        """Our answer a line of output (None where refused), the exit code and standard error."""
+    def answers(self, arguments, points, count=2):
+        """Our answer a line of output (None where refused), the exit code and standard error; count numbers
+        of each line are read (3 with the height)."""
         stdout, code, stderr = self.run(arguments, points_text(points))
-        return [parsed(line) for line in stdout.splitlines()], code, stderr
+        return [parsed(line, count) for line in stdout.splitlines()], code, stderr
 
     def close(self):
         while not self.free.empty():

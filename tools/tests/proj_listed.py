@@ -1,5 +1,6 @@
-"""The EPSG systems where PROJ is the one that is wrong, with the evidence, which every check against PROJ
-reads: a system's difference from PROJ is listed here, not in each check."""
+"""The EPSG systems where PROJ is the one that is wrong, with the evidence, and the projection methods the
+geodesy does not have, which every check against PROJ reads: a system's difference from PROJ, and a refusal
+for a method we lack, are listed here, not in each check."""
 
 LISTED = {
     31300: "PROJ leaves out the method's 29.2985 second rotation of the Belgian Lambert 1972 grid (EPSG 9803: "
@@ -44,3 +45,25 @@ def exact_reverse(crs, point):
         x += (d * de - b * dn) / determinant
         y += (a * dn - c * de) / determinant
     return x, y
+
+
+# Methods that the geodesy does not have: a system on them is refused, naming the method.
+REFUSED_METHODS = {
+    "Bonne (South Orientated)",
+    "Colombia Urban",
+    "Equal Earth",
+    "Guam Projection",
+    "Hyperbolic Cassini-Soldner",
+    "Krovak",
+    "Krovak (North Orientated)",
+    "Krovak Modified",
+    "Krovak Modified (North Orientated)",
+    "Laborde Oblique Mercator",
+    "Lambert Conic Near-Conformal",
+    "Lambert Cylindrical Equal Area",
+    "Modified Azimuthal Equidistant",
+    "Transverse Mercator 3D",
+    "Tunisia Mining Grid",
+    # Sixty zones in one system, whose eastings do not say their zone; PROJ refuses it too.
+    "Transverse Mercator Zoned Grid System",
+}

@@ -65,7 +65,8 @@ SOUTH_GRID_POINTS = [(500000.0, 10000000.0), (400000.0, 6000000.0), (600000.0, 1
 # Grid coordinates far outside any zone: some PROJ still converts, others it refuses.
 FAR_GRID_POINTS = [(5000000.0, 5000000.0), (-3000000.0, 0.0), (500000.0, 20000000.0), (500000.0, -20000000.0),
                    (1e30, 0.0), (0.0, 1e30), (1e17, 1e17)]
-NOT_FINITE = ["nan 50", "3 nan", "inf 50", "-inf 50", "3 inf", "nan nan", "-nan 1"]
+NOT_FINITE = ["nan 50", "3 nan", "inf 50", "-inf 50", "3 inf", "nan nan", "-nan 1", "3 51 nan", "3 51 inf",
+              "3 51 -inf"]
 
 WGS84 = "+proj=longlat +datum=WGS84"
 ED50 = "+proj=longlat +ellps=intl +towgs84=-87,-98,-121"

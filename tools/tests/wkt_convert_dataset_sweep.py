@@ -35,7 +35,7 @@ import time
 import warnings
 
 from convert_runner import BARE, Runner, geographic_part
-from proj_listed import LISTED
+from proj_listed import LISTED, REFUSED_METHODS
 
 try:
     import pyproj
@@ -50,27 +50,6 @@ except ImportError:
 pyproj.set_use_global_context(True)
 # pyproj warns of every system without a WKT 1 or PROJ string, which is what the sweep is looking at.
 warnings.simplefilter("ignore")
-
-# Methods that the geodesy does not have: a system on them is refused, naming the method.
-REFUSED_METHODS = {
-    "Bonne (South Orientated)",
-    "Colombia Urban",
-    "Equal Earth",
-    "Guam Projection",
-    "Hyperbolic Cassini-Soldner",
-    "Krovak",
-    "Krovak (North Orientated)",
-    "Krovak Modified",
-    "Krovak Modified (North Orientated)",
-    "Laborde Oblique Mercator",
-    "Lambert Conic Near-Conformal",
-    "Lambert Cylindrical Equal Area",
-    "Modified Azimuthal Equidistant",
-    "Transverse Mercator 3D",
-    "Tunisia Mining Grid",
-    # Sixty zones in one system, whose eastings do not say their zone; PROJ refuses it too.
-    "Transverse Mercator Zoned Grid System",
-}
 
 # PROJ has no conversion of two methods but has the ones they are made of, which stand in for them:
 # - the west-orientated Lambert (EPSG 9826), whose easting is the false easting less the 1SP Lambert's

@@ -9,7 +9,8 @@ dataset built from the same proj.db by the EPSG dataset builder) is converted by
 WGS 84 and back, at points spread over its area of use, and by PROJ (pyproj, in this process) on the same
 EPSG codes. Each direction of each system ends in one class:
 - equal: every point within 1e-8 degrees of PROJ's answer, and refused only where PROJ gives none;
-- refused: exit 1, and standard error names the reason (a grid file, an area, a method, a datum), never a
+- refused: exit 1, PROJ gives no answer or no more than its ballpark at each refused point, and standard
+  error names the reason (a grid file, an area, a method, a datum), never a
   bare status text, and the system, the direction and the first reason are listed in REFUSALS (a new
   refusal fails until it is listed there, a listed one that converts or says another reason fails until its
   line is mended);
@@ -37,12 +38,13 @@ import warnings
 from concurrent.futures import ThreadPoolExecutor
 
 import pyproj
-from pyproj.enums import WktVersion
 from pyproj.transformer import TransformerGroup
 
 from convert_runner import POINT_LINE, Runner, classify_direction, reasons
 from grid_scratch import dataset, environment, scratch
 from proj_listed import exact_reverse, listed_reverse
+from proj_ways import proj_ways
+from sweep_systems import angular_unit, listed_refusals, points_of, write_text as write_into
 
 # One PROJ context for the whole run: the dataset is read once, not once a system.
 pyproj.set_use_global_context(True)
@@ -55,9 +57,6 @@ PROJ_DB = "/usr/share/proj/proj.db"
 TOLERANCE = 1e-8
 WGS84 = 4326
 WORKERS = 2
-# Fractions of the area of use's width and height at which the points lie: its middle and four points
-# towards its corners.
-SPREAD = [(0.5, 0.5), (0.2, 0.2), (0.8, 0.2), (0.2, 0.8), (0.8, 0.8)]
 
 # (system, "to" WGS 84 or "from" it): why PROJ's answer is not the one to hold the tool to.
 DIFFERENCES = {}
@@ -74,6 +73,14 @@ INSTALLED = {name for _, _, names in os.walk("/usr/share/proj") for name in name
 # The refused systems and directions with their first reason, a line each: code, direction, name, reason.
 REFUSALS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wkt_convert_geographic_refusals.tsv")
 OUTSIDE = "outside the area of use of every transformation"
+# (source, target): why a case is refused where PROJ runs a transformation, not its ballpark: PROJ meets a
+# projected source's point in the envelope of an area in the source's grid, and runs a transformation at a
+# point beyond its area of use, where nothing says how far off it is.
+BEYOND_AREA = {
+    (5665, 4818): "PROJ runs a route whose legs' areas only touch along Czechia's south edge, south of it",
+    (27563, 4265): "PROJ runs NTF to WGS 84 and Monte Mario to WGS 84 (4) in France, beyond Italy's area",
+    (26960, 6345): "PROJ runs EPSG:8971 at a Florida North point north of its Gulf of Mexico area",
+}
 # (source, target, point in the source's units, what standard error must say or None, whether it is refused)
 CASES = [
     # Longitude-rotated systems: EPSG's concatenated operations, chosen at each point (Vienna's is not the
@@ -85,6 +92,16 @@ CASES = [
     (4801, 4326, (0.785416667, 46.815), None, False),
     # Kertau (RSO) through Kertau 1968 (EPSG 15896 and 1158), from its projected system.
     (3168, 4326, (400000.0, 300000.0), None, False),
+    # A point exactly on the edge of a transformation's area of use is inside it, as PROJ has it: the
+    # Aleutians' south-west corner (whose area across the antimeridian is NAD27's) and Tunisia's ED50 edge.
+    (4267, 4326, (172.42, 51.3), "converting with EPSG:1250 NAD27 to WGS 84 (22)", False),
+    (4230, 4326, (11.015, 34.88), None, False),
+    # Where an installed grid converts (BETA2007) and PROJ would take a more accurate one whose grid is
+    # missing, the missing file is named, and what stands in.
+    (4314, 4258, (9.0, 50.6), "needs the grid file HeTa2010.gsb", False),
+    # Two projected systems name the missing grid their geographic systems name, both ways.
+    (5537, 5880, (760505.86, 7648638.60), "needs the grid file CA61_003.gsb", False),
+    (5880, 5537, (5571821.1038095597, 7639832.9344315846), "needs the grid file CA61_003.gsb", False),
     # A polyconic system takes the transformation its geographic system takes at the same place, both ways.
     (29101, 4326, (5653466.0946, 8243010.1603), None, False),
     (4326, 29101, (-47.9, -15.8), None, False),
@@ -159,10 +176,10 @@ CASES = [
     # it: NAD27 to WGS 84 (7) of Alaska's mainland, whose south edge is the Aleutians' north edge, holds
     # points south of it in the envelope of its area in Alaska zone 10's grid, and is more accurate than (21).
     (26740, 32403, (5359974.442001649, 1370771.496406839), None, False),
-    # So is a route through a third system whose legs' areas only touch: Pulkovo 1942(83) to WGS 84 (3) and
-    # S-JTSK to WGS 84 (5) share Czechia's south edge, whose envelope in the Gauss-Kruger grid holds a point
-    # just south of it, where that route is more accurate than Czechia's own.
-    (5665, 4818, (3607250.896346958, 5383982.849964638), None, False),
+    # A route through a third system whose legs' areas only touch (Pulkovo 1942(83) to WGS 84 (3) and S-JTSK
+    # to WGS 84 (5) share Czechia's south edge) is not run at a point just south of that edge, which no
+    # area holds, though the envelope of the edge in the Gauss-Kruger grid holds it (BEYOND_AREA).
+    (5665, 4818, (3607250.896346958, 5383982.849964638), OUTSIDE, True),
     # Areas that only touch along a meridian do not meet, as in PROJ: ED50 to WGS 84 (5) and (31), Egypt's
     # Western Desert east to 30 degrees, serve no point of WGS 72BE / UTM zone 36N, which begins there; a point
     # of the Desert is outside every route that is left, both ways.
@@ -196,7 +213,12 @@ CASES = [
     (27572, 4277, (122268.954006967, 2663580.628177909), None, False),
     (4277, 27572, (-4.428492181474844, 50.78023651415655), None, False),
     (4265, 27563, (7.569939372, 42.648646858), None, False),
-    (27563, 4265, (928858.6928560408, 113568.14534596962), None, False),
+    (27563, 4265, (928858.6928560408, 113568.14534596962), OUTSIDE, True),
+    # A point north of the only transformation's area is refused, naming it, in every form and both ways,
+    # though PROJ meets a projected source's point in the envelope of the area in its grid (BEYOND_AREA).
+    (26960, 6345, (598985.6567987807, 186627.04981957137), "EPSG:8971", True),
+    (6345, 26960, (738471.7834268444, 3397182.635926892), "EPSG:8971", True),
+    (4269, 6318, (-84.5105862474, 30.6836019531), "EPSG:8971", True),
     # Where the two systems have a transformation of their own, PROJ searches no further even when it serves
     # neither system's area: Perroud 1950 to RGTAAF07 (at Petrels island) for a UTM zone west of the island
     # takes PROJ's ballpark, and says why, both ways.
@@ -263,60 +285,9 @@ def systems():
             "ORDER BY CAST(code AS INTEGER)")]
 
 
-def angular_unit(crs):
-    """Radians a unit of the system's longitude and latitude, and its prime meridian's longitude in them."""
-    unit = crs.axis_info[0].unit_conversion_factor
-    meridian = crs.prime_meridian
-    return unit, meridian.longitude * meridian.unit_conversion_factor / unit
-
-
-def points_of(crs):
-    """Points over the area of use, (longitude, latitude) in the system's units from its prime meridian."""
-    area = crs.area_of_use
-    west, south, east, north = area.west, area.south, area.east, area.north
-    if east < west:
-        east += 360.0
-    unit, meridian = angular_unit(crs)
-    degree = math.pi / 180.0 / unit
-    points = []
-    for fx, fy in SPREAD:
-        longitude = west + fx * (east - west)
-        longitude = longitude - 360.0 if longitude > 180.0 else longitude
-        points.append((round(longitude * degree - meridian, 9), round((south + fy * (north - south)) * degree, 9)))
-    return points
-
-
 def proj(source, target, points):
     """PROJ's answer a point, longitude first, None where it gives none."""
     return proj_ways(source, target, points)[0]
-
-
-def proj_ways(source, target, points):
-    """PROJ's answers a point as proj gives them, and a point the accuracy PROJ states for the operation it
-    took there (negative where it states none, None where it took its ballpark)."""
-    try:
-        transformer = pyproj.Transformer.from_crs(source, target, always_xy=True)
-    except pyproj.exceptions.ProjError:
-        # PROJ finds no operation it can run between the two at all.
-        return [None] * len(points), [-1.0] * len(points)
-    answers, ways = [], []
-    for x, y in points:
-        x, y = transformer.transform(x, y, errcheck=False)
-        if not (math.isfinite(x) and math.isfinite(y)):
-            answers.append(None)
-            ways.append(-1.0)
-            continue
-        try:
-            operation = transformer.get_last_used_operation()
-        except pyproj.exceptions.ProjError:
-            # A transformer of one operation records none as used: it is its own.
-            operation = transformer
-        answers.append((x, y))
-        # Between datums on one ellipsoid and different prime meridians PROJ's ballpark changes the prime
-        # meridian alone, under the name "Transformation from ... to ...".
-        ballpark = "Ballpark" in operation.description or "Transformation from " in operation.description
-        ways.append(None if ballpark else operation.accuracy)
-    return answers, ways
 
 
 def holds(area, longitude, latitude):
@@ -381,22 +352,8 @@ def said_wrongly(stderr, got, ways, missing):
     return "; ".join(problems)
 
 
-def listed_refusals():
-    """{(system, direction): first reason} of REFUSALS."""
-    listed = {}
-    with open(REFUSALS) as f:
-        for line in f:
-            if line.strip() and not line.startswith("#"):
-                code, direction, _, reason = line.rstrip("\n").split("\t")
-                listed[(int(code), direction)] = reason
-    return listed
-
-
 def write_text(code, crs):
-    path = os.path.join(scratch.name, f"{code}.wkt")
-    with open(path, "w") as f:
-        f.write(crs.to_wkt(WktVersion.WKT1_GDAL))
-    return path
+    return write_into(scratch.name, code, crs)
 
 
 def ours(source_path, target_path, points):
@@ -433,10 +390,16 @@ class System:
         self.from_missing = missing_grids(wgs84, crs, self.start, self.from_ways)
 
 
-def checked(kind, detail, stderr, got, ways, missing):
-    """The class of a direction with standard error held to PROJ's way, and the refusal's first reason."""
+def checked(kind, detail, stderr, got, ways, missing, expected):
+    """The class of a direction with standard error held to PROJ's way, and the refusal's first reason. A
+    point is refused only where PROJ has no answer or no more than its ballpark: where PROJ runs a
+    transformation there, the refusal is ours to mend, whatever reason it gives."""
     if kind not in ("equal", "refused"):
         return kind, detail
+    converted = [e for g, e, w in zip(got, expected, ways) if g is None and e is not None and w is not None]
+    if converted:
+        return "wrong", (f"refused where PROJ converts with a transformation, not its ballpark: {converted[0]} "
+                         f"(stderr: {stderr.strip()[:300]})")
     wrongly = said_wrongly(stderr, got, ways, missing)
     if wrongly:
         return "wrong", f"{wrongly} (stderr: {stderr.strip()[:300]})"
@@ -447,11 +410,11 @@ def sweep(system):
     """[(direction, class, detail)] of the system, to WGS 84 and from it."""
     got, status, stderr = ours(system.path, wgs84_path, system.points)
     results = [("to",) + checked(*classify(system.points, got, system.to_wgs84, status, stderr, 1.0), stderr,
-                                 got, system.to_ways, system.to_missing)]
+                                 got, system.to_ways, system.to_missing, system.to_wgs84)]
     got, status, stderr = ours(wgs84_path, system.path, system.start)
     results.append(("from",) + checked(*classify(system.start, got, system.from_wgs84, status, stderr,
                                                  system.degrees_a_unit), stderr, got, system.from_ways,
-                                       system.from_missing))
+                                       system.from_missing, system.from_wgs84))
     return results
 
 
@@ -471,7 +434,7 @@ def made():
 
 counts = {}
 failures = []
-refusals = listed_refusals()
+refusals = listed_refusals(REFUSALS)
 with ThreadPoolExecutor(WORKERS) as pool:
     for system, results in zip(swept, pool.map(sweep, made())):
         for direction, kind, detail in results:
@@ -514,11 +477,42 @@ for source, target, point, said, refused in CASES:
         failures.append(f"{label}: standard error does not say \"{said}\": {stderr.strip()}")
     if refused and (got[0] is not None or status != 1):
         failures.append(f"{label}: {got[0]}, exit {status}; refused expected")
+    elif refused and expected is not None and ways[0] is not None and (source, target) not in BEYOND_AREA:
+        failures.append(f"{label}: refused, where PROJ converts with a transformation, not its ballpark: "
+                        f"{expected}")
     elif not refused and (got[0] is None or expected is None or gap(got[0], expected, unit) > TOLERANCE *
                           (111320.0 / unit if target_crs.is_projected else 1.0)):
         failures.append(f"{label}: {got[0]}, PROJ {expected}: {stderr.strip()}")
     elif said_wrongly(stderr, got, ways, missing):
         failures.append(f"{label}: {said_wrongly(stderr, got, ways, missing)}: {stderr.strip()}")
+
+# A text whose AUTHORITY names an EPSG code is identified by the code; where its parameters are not the
+# code's (an ED50 text labelled EPSG:4326, an ED50 UTM text labelled with WGS 84's zone), standard error says
+# so. A geographic one is converted as the code's; the code's own text says nothing.
+ED50_AS_WGS84 = pyproj.CRS.from_epsg(4230).to_wkt(WktVersion.WKT1_GDAL).replace('AUTHORITY["EPSG","4230"]]',
+                                                                                 'AUTHORITY["EPSG","4326"]]')
+ED50_UTM_AS_WGS84 = pyproj.CRS.from_epsg(23031).to_wkt(WktVersion.WKT1_GDAL).replace(
+    'AUTHORITY["EPSG","23031"]]', 'AUTHORITY["EPSG","32631"]]')
+for label, text, code, target, point, said in [
+        ("an ED50 text labelled EPSG:4326", ED50_AS_WGS84, 4326, 32631, (3.0, 51.0),
+         "SOURCE's AUTHORITY names EPSG:4326, whose definition in the dataset differs from the text's in its "
+         "ellipsoid"),
+        ("EPSG:4326's own text", pyproj.CRS.from_epsg(4326).to_wkt(WktVersion.WKT1_GDAL), 4326, 32631,
+         (3.0, 51.0), None),
+        ("an ED50 UTM text labelled EPSG:32631", ED50_UTM_AS_WGS84, 32631, 4326, (500000.0, 5650000.0),
+         "SOURCE's AUTHORITY names EPSG:32631, whose definition in the dataset differs from the text's in its "
+         "ellipsoid")]:
+    path = os.path.join(scratch.name, "labelled.wkt")
+    with open(path, "w") as f:
+        f.write(text)
+    target_path = write_text(target, pyproj.CRS.from_epsg(target))
+    got, status, stderr = ours(path, target_path, [point])
+    expected = proj(pyproj.CRS.from_epsg(code), pyproj.CRS.from_epsg(target), [point])[0]
+    unit = 1.0 if pyproj.CRS.from_epsg(target).is_geographic else 1.0 / 111320.0
+    as_code = pyproj.CRS.from_epsg(code).is_geographic
+    if (status != 0 or got[0] is None or (as_code and gap(got[0], expected, unit) > TOLERANCE)
+            or (said is None and stderr) or (said is not None and said not in stderr)):
+        failures.append(f"{label}: {got[0]}, exit {status}, PROJ on EPSG:{code} {expected}: {stderr.strip()!r}")
 
 runner.close()
 failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]

@@ -76,10 +76,14 @@ compare("NTF to RGF93 through ntf_r93.gsb", rows(ntf.stdout),
                                       [(y, x) for x, y in FRANCE])])
 
 # A member of ETRS89 to DHDN and back through the ensemble's grid, which the member has none of its own for.
+# Where a state's grid that PROJ would take through ETRS89 is missing (HeTa2010.gsb in Hesse), standard error
+# names it and what stands in, and says nothing else.
 for source, target, codes in (("etrf97", "dhdn", ("EPSG:9066", "EPSG:4314")),
                               ("dhdn", "etrf97", ("EPSG:4314", "EPSG:9066"))):
     member = run([], source, target, GERMANY)
-    if member.returncode != 0 or member.stderr:
+    said = [line for line in member.stderr.splitlines()
+            if "needs the grid file" not in line and "instead, as PROJ does without the grid" not in line]
+    if member.returncode != 0 or said:
         failures.append(f"{source} to {target}: exit {member.returncode}: {member.stderr}")
     compare(f"{source} to {target} through BETA2007.gsb", rows(member.stdout),
             [(x, y) for y, x in reference(["cs2cs", "-f", "%.12f", *codes], [(y, x) for x, y in GERMANY])])

@@ -8,9 +8,12 @@ Pairs of EPSG systems that are not deprecated (geographic 2D, and projected ones
 east), whose areas of use overlap, are drawn with the seed; each pair is converted both ways at points inside
 both areas of use (drawn in WGS 84 and carried into the source by PROJ), by the tool and by PROJ (pyproj, in
 this process, as cs2cs runs it). Each direction ends in one class, as in the geographic dataset sweep: equal
-(1e-8 degrees, 1 mm on a grid), refused with a reason, pending (PENDING: a fault of the tool's found by this
-check and not mended yet), unanswered, or wrong, which fails the run, as does a pending mark that no longer
-differs. Where a system of the pair is one whose projection PROJ gets wrong (proj_listed.LISTED), the tool's
+(1e-8 degrees, 1 mm on a grid), refused with a reason where PROJ has no answer, no more than its ballpark,
+or a transformation run beyond its area of use (or listed in REFUSED_WHERE_PROJ_CONVERTS), pending (PENDING: a fault of the tool's found by this check and
+not mended yet), unanswered, or wrong, which fails the run, as does a pending or listed mark that no longer
+differs. Where PROJ's reverse of a projected source is a series that falls short of the point
+(proj_listed.LISTED_REVERSE), the tool is held to PROJ's answer from the point PROJ's forward takes onto the
+grid point, as the whole-dataset sweep does. Where a system of the pair is one whose projection PROJ gets wrong (proj_listed.LISTED), the tool's
 own projection stands in for PROJ's in the answer it is held to: the datum step is held to PROJ's as any.
 Unanswered is a pair PROJ has no transformation for ("Input is not a transformation"): the only route it
 finds runs a time-specific or time-dependent transformation between geocentric frames (NAD83(CSRS)v6 to
@@ -38,7 +41,8 @@ except ImportError:
     sys.exit(77)
 
 from convert_runner import Runner, classify_direction, proj_lock
-from proj_listed import LISTED
+from proj_listed import LISTED, REFUSED_METHODS, exact_reverse, listed_reverse
+from proj_ways import proj_ways
 from grid_scratch import dataset, environment, scratch
 
 pyproj.set_use_global_context(True)
@@ -51,6 +55,11 @@ WORKERS = 2
 
 # (source, target): why the tool's answer differs from PROJ's, until mended.
 PENDING = {}
+
+# (source, target): why the tool refuses points that PROJ converts with a transformation, not its ballpark;
+# a system whose projection method the geodesy does not have (REFUSED_METHODS) is refused, naming it, wherever
+# it is drawn.
+REFUSED_WHERE_PROJ_CONVERTS = {}
 
 
 def systems():
@@ -170,6 +179,63 @@ def proj_where_given(source, target, points):
     return [next(answers) if p is not None else None for p in points]
 
 
+class Geodetic:
+    """The geographic system of a projected member, to hold its points to PROJ by."""
+
+    def __init__(self, crs):
+        self.crs = crs
+
+
+def exact_start(source, start):
+    """The system and points PROJ's answers start from: where PROJ's reverse of the source's projection is a
+    series that falls short of the point (proj_listed.LISTED_REVERSE), the points of the source's geographic
+    system that PROJ's forward takes onto the grid points, as the whole-dataset sweep holds a reverse to;
+    else the source and its points themselves."""
+    if source.geographic or not listed_reverse(source.crs):
+        return source, start
+    with proj_lock:
+        return Geodetic(source.crs.geodetic_crs), [exact_reverse(source.crs, point) for point in start]
+
+
+def method_refused(source, target, stderr):
+    """Whether the pair is refused for a projection method the geodesy does not have, which it names."""
+    with proj_lock:
+        methods = [member.crs.coordinate_operation.method_name for member in (source, target)
+                   if not member.geographic and member.crs.coordinate_operation is not None]
+    return "Method" in stderr and any(method in REFUSED_METHODS for method in methods)
+
+
+def within_its_area(source, target, point):
+    """Whether the operation PROJ runs at the point is one whose area of use holds it: PROJ meets a projected
+    source's point in the envelope of an area in the source's grid, and so runs a transformation beyond its
+    area, where the tool refuses the point, as it does in every other form. The place is taken through WGS 84,
+    near enough for an area of use."""
+    transformer = pyproj.Transformer.from_crs(source.crs, target.crs, always_xy=True)
+    transformer.transform(*point, errcheck=False)
+    try:
+        area = transformer.get_last_used_operation().area_of_use
+    except pyproj.exceptions.ProjError:
+        area = transformer.area_of_use
+    longitude, latitude = pyproj.Transformer.from_crs(source.crs, 4326, always_xy=True).transform(*point)
+    if area is None or not (math.isfinite(longitude) and math.isfinite(latitude)):
+        return True
+    east = area.east + 360.0 if area.east < area.west else area.east
+    return area.south <= latitude <= area.north and any(
+        area.west <= longitude + turn <= east for turn in (0.0, 360.0))
+
+
+def converted_by_proj(source, target, start, got):
+    """The first point we refuse where PROJ runs a transformation within its area of use, not its ballpark;
+    None where there is none."""
+    refused = [point for point, answer in zip(start, got) if answer is None]
+    if not refused:
+        return None
+    with proj_lock:
+        answers, ways = proj_ways(source.crs, target.crs, refused)
+        return next((point for point, answer, way in zip(refused, answers, ways)
+                     if answer is not None and way is not None and within_its_area(source, target, point)), None)
+
+
 def draw(chance, members, count):
     """count pairs (source, target, points in the source) of systems whose areas of use overlap."""
     wgs84 = Member("geographic", 4326)
@@ -208,8 +274,11 @@ def check(runner, pair):
             start = [p for p in carried if p is not None]
             if not start:
                 continue
-        expected = exempt_projection(runner, source, target, start) if {source.code, target.code} & set(
-            LISTED) else proj(source, target, start)
+        if {source.code, target.code} & set(LISTED):
+            expected = exempt_projection(runner, source, target, start)
+        else:
+            reference, reference_start = exact_start(source, start)
+            expected = proj(reference, target, reference_start)
         got, status, stderr = runner.answers(["--epsg", dataset, "@" + source.path, "@" + target.path], start)
         if expected is None:
             answered = sum(g is not None for g in got)
@@ -221,6 +290,18 @@ def check(runner, pair):
         got += [None] * (len(start) - len(got))
         kind, detail = classify_direction(start, got, expected, status, stderr, target.distance, 1.0,
                                           "tolerances")
+        # Where PROJ's projection of a system is listed as wrong, PROJ's place of a point is not the tool's,
+        # and neither is the area that holds it.
+        if kind == "refused" and not method_refused(source, target, stderr) and not {source.code,
+                                                                                       target.code} & set(LISTED):
+            converted = converted_by_proj(source, target, start, got)
+            listed = (source.code, target.code) in REFUSED_WHERE_PROJ_CONVERTS
+            if converted is not None and not listed:
+                kind, detail = "wrong", (f"{converted} refused, where PROJ converts with a transformation, not "
+                                         f"its ballpark: {detail}")
+            elif converted is None and listed:
+                kind, detail = "wrong", "refused only where PROJ has no more than its ballpark now: its mark in " \
+                                        "REFUSED_WHERE_PROJ_CONVERTS can go"
         results.append((source.code, target.code, kind, detail))
     return results
 

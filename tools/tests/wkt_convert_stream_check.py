@@ -49,6 +49,39 @@ if run.returncode != 0 or got != expected:
          f"line {first}: {got[first:first + 1]} against {expected[first:first + 1]}; {run.stderr[:200]!r}")
 print("points in blocks: checked")
 
+# The same points with CR LF line ends, whose two bytes the reads' blocks split at some lines.
+run = subprocess.run([program, wgs84, ""], input="\r\n".join(lines).encode(), capture_output=True)
+got = run.stdout.decode().splitlines()
+if run.returncode != 0 or got != expected:
+    first = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
+    fail("CR LF points in blocks", f"exit {run.returncode}, {len(got)} of {len(expected)} lines, first "
+         f"difference at line {first}: {got[first:first + 1]} against {expected[first:first + 1]}")
+print("CR LF points in blocks: checked")
+
+# A line ends at LF, at CR (an old Mac editor's file, a serial logger's) or at CR LF: each point keeps its own
+# line, and no point's longitude becomes the height of the one before.
+two_points = subprocess.run([program, wgs84, utm31], input=b"3 51\n4 52\n", capture_output=True).stdout
+for label, text in [("CR", b"3 51\r4 52\r"), ("CR LF", b"3 51\r\n4 52\r\n"), ("CR, no end", b"3 51\r4 52"),
+                    ("CR LF then CR", b"3 51\r\n4 52\r"), ("LF CR: a blank line between", b"3 51\n\r4 52\n")]:
+    run = subprocess.run([program, wgs84, utm31], input=text, capture_output=True)
+    if run.returncode != 0 or run.stdout != two_points or run.stderr:
+        fail(f"line ends {label}", f"exit {run.returncode}, {run.stdout!r} against {two_points!r}, {run.stderr!r}")
+print("line ends LF, CR and CR LF: checked")
+
+# A height that is no number is no point, and neither is a line with a fourth field (cs2cs takes a fourth
+# number as an epoch, which no transformation here runs): each answers "Not a point" in its place, standard
+# error names the line (the fourth field's by its number too), and the run fails.
+for label, line, said in [("NaN height", "3 51 nan", "3 51 nan: Not a point: the height nan is no finite number"),
+                          ("infinite height", "3 51 -inf", "3 51 -inf: Not a point: the height -inf is no finite"),
+                          ("fourth field", "3 51 10 99", "3 51 10 99: Not a point: line 2 has a fourth field (99)"),
+                          ("fourth field, no number", "3 51 10 x", "3 51 10 x: Not a point: line 2 has a fourth")]:
+    run = subprocess.run([program, wgs84, utm31], input=f"3 52\n{line}\n3 52\n", capture_output=True, text=True)
+    answers = run.stdout.splitlines()
+    if (run.returncode != 1 or len(answers) != 3 or answers[1] != "Not a point" or answers[0] != answers[2]
+            or f"vek_wkt_convert: {said}" not in run.stderr):
+        fail(label, f"exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
+print("heights that are no number and fourth fields: checked")
+
 # One point typed at a time: its answer comes while standard input stays open.
 typed = subprocess.Popen([program, wgs84, utm31], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, text=True, bufsize=1)

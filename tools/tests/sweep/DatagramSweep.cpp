@@ -342,6 +342,7 @@ std::vector<SweepKeyword> SweepKeywords()
         keyword.message = keyword.series ? keyword.series(0) : sample.message;
         keyword.check = CheckOf(sample.keyword);
         keyword.checked = CheckedBitsOf(sample.keyword);
+        keyword.unreadStart = UnreadStartOf(sample.keyword);
         keyword.polled = row->HasStreamDecoder() && row->stream.poll != nullptr;
         keyword.framing = !sample.perDatagram    ? Framing::Stream
                           : keyword.polled       ? Framing::Reply
@@ -420,11 +421,18 @@ SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
             failures.push_back("one message alone: " + problem);
         return result;
     }
-    const ShapedStream stream =
-        MakeShapedStream(keyword.series, keyword.framing, messages,
-                         {MessagesRingsHold(alone.run), size.largest, size.hostile,
-                          keyword.junkAfterFalseStart, keyword.check, keyword.checked},
-                         random);
+    if (size.hostile && size.everyHostileShape && MessagesRingsHold(alone.run) < kMessagesOfEveryHostileShape)
+    {
+        failures.push_back("the rings hold " + Count(MessagesRingsHold(alone.run)) +
+                           " messages, fewer than the " + Count(kMessagesOfEveryHostileShape) +
+                           " every hostile shape takes");
+        return result;
+    }
+    const ShapedStream stream = MakeShapedStream(keyword.series, keyword.framing, messages,
+                                                 {MessagesRingsHold(alone.run), size.largest, size.hostile,
+                                                  keyword.junkAfterFalseStart, keyword.check, keyword.checked,
+                                                  keyword.unreadStart, size.everyHostileShape},
+                                                 random);
     // The stream's messages are the first of the series, each once or more.
     uint32_t numbers = 0;
     for (const PlacedMessage& message : stream.messages)

@@ -30,6 +30,8 @@ struct SweepKeyword
     // The format's check where other bytes pass it by chance, and the bits it covers (see ShapeLimits).
     MessageCheck check;
     std::optional<CheckedBits> checked;
+    // The header of a message of an id its decoder does not read (see UnreadStartOf).
+    Datagram unreadStart;
     // The arguments that shape the description and the replay (--observation TYPE:TAG).
     std::vector<std::string> describeWords;
     std::vector<std::string> switches;
@@ -88,16 +90,19 @@ struct SweepResult
 };
 
 // The size and shapes of a run's stream: from fewest to most messages (as the rings have room for), at
-// most largest datagrams of the largest size, the hostile shapes among them or not.
+// most largest datagrams of the largest size, the hostile shapes among them or not, each of them first or
+// only at random.
 struct SweepSize
 {
     size_t fewest = 10;
     size_t most = 40;
     int largest = 2;
     bool hostile = true;
+    bool everyHostileShape = false;
 };
-// The runs of the tests: small, so that a keyword's few seeds take seconds under the sanitizers.
-constexpr SweepSize kTestSize{3, 12, 1, true};
+// The runs of the tests: small, so that a keyword's run takes seconds under the sanitizers, and each of
+// them meets every hostile shape.
+constexpr SweepSize kTestSize{1, 6, 1, true, true};
 
 SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
                      const std::filesystem::path& folder, const SweepSize& size = {});

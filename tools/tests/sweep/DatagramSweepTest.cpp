@@ -7,9 +7,9 @@
 // every byte sent is in one count, every message sent whole is a record in each ring of the output buffer
 // (sized so that none fills) with the values its number gives when the series is sent one message a
 // datagram, at the time of the datagram that brought it; and the driver's counts are vek_replay's summary
-// of the same capture. Here each keyword runs one small stream, the seeds and paces taken in turn over the
-// keywords; vek_datagram_sweep (scripts/sweep) runs any seeds, larger, at both paces, for as long as it is
-// given.
+// of the same capture. Here each keyword runs one small paced stream that begins with each of the hostile
+// shapes, the seeds taken in turn over the keywords; vek_datagram_sweep (scripts/sweep) runs any seeds,
+// larger, at both paces, for as long as it is given.
 #include "tools/tests/sweep/DatagramSweep.h"
 #include "testsupport/ArrivalStamps.h"
 #include "testsupport/Environment.h"
@@ -28,7 +28,8 @@ using namespace Vek::tools::sweep;
 
 constexpr uint64_t kSeeds[] = {1, 2, 3};
 
-// A keyword's run here: the seeds and paces in turn, so that each seed and each pace meets several framings.
+// A keyword's run here: the seeds in turn, so that each seed meets several framings, at the pace at which a
+// message timed by its neighbour's datagram shows, as it would after each hostile shape.
 struct SweepCase
 {
     SweepKeyword keyword;
@@ -42,7 +43,7 @@ std::vector<SweepCase> SweepCases()
     for (const SweepKeyword& keyword : SweepKeywords())
     {
         const size_t k = cases.size();
-        cases.push_back({keyword, kSeeds[k % std::size(kSeeds)], kSweepRates[k % std::size(kSweepRates)]});
+        cases.push_back({keyword, kSeeds[k % std::size(kSeeds)], kPacedRate});
     }
     return cases;
 }

@@ -484,6 +484,27 @@ const std::map<std::string, MessageCheck>& Checks()
 }
 } // namespace
 
+Datagram UnreadStartOf(const std::string& keyword)
+{
+    // A header only: its message is never sent.
+    const auto first = [](Bytes message, size_t header)
+    {
+        message.resize(header);
+        return message;
+    };
+    if (keyword == "LEICA_IPAS20")
+        return first(EncodeIpas20(1000, AnppData(65535), 2312, 302400.0), 35);
+    if (keyword == "SEPTENTRIO_SBF_POLARX" || keyword == "SEPTENTRIO_SBF_ASTERX")
+        return first(EncodeSbf(4027, SbfData(4096)), 8);
+    if (keyword == "SUBSONUS_ANPP" || keyword == "SPATIAL_ANPP")
+        return first(EncodeAnpp(99, Bytes(255)), 5);
+    if (keyword == "SBG_EKINOX")
+        return first(EncodeEkinox(5, Bytes(4000)), 6);
+    if (keyword == "XSENS_MTI")
+        return first(EncodeXsens(0x3E, Bytes(254)), 4);
+    return {};
+}
+
 MessageSeries SeriesOf(const std::string& keyword)
 {
     const auto found = Series().find(keyword);

@@ -35,4 +35,9 @@ struct CheckedBits
     uint8_t bits = 0;
 };
 std::optional<CheckedBits> CheckedBitsOf(const std::string& keyword);
+
+// The header of a message of an id the keyword's decoder does not read, announcing a longer message than
+// the keyword's and passing the header's own check where it has one: a false start that only the check of
+// the whole message tells from a message. Empty for a format without ids and lengths in a header.
+Datagram UnreadStartOf(const std::string& keyword);
 } // namespace Vek::tools::sweep

@@ -19,7 +19,7 @@ public:
         : m_series(series), m_message(series(0)), m_framing(framing),
           m_perDatagram(framing != Framing::Stream), m_most(limits.most),
           m_junkAfterFalseStart(limits.junkAfterFalseStart), m_check(limits.check), m_checked(limits.checked),
-          m_random(random)
+          m_unreadStart(limits.unreadStart), m_random(random)
     {
         const Datagram& message = m_message;
         // Plain garbage holds no byte that starts a message, nor a line end: false starts are put in on
@@ -73,6 +73,32 @@ public:
         m_falseStarts.push_back({Index(), m_current.size(), message.size()});
         m_current.insert(m_current.end(), message.begin(), message.end());
         m_stream.otherBytes += message.size();
+    }
+
+    // The header of a message of an id the decoder does not read, announcing more bytes than the message
+    // behind it holds.
+    void UnreadFalseStart()
+    {
+        if (m_falseStartOpen || m_unreadStart.empty())
+            return;
+        m_falseStarts.push_back({Index(), m_current.size(), m_unreadStart.size()});
+        m_current.insert(m_current.end(), m_unreadStart.begin(), m_unreadStart.end());
+        m_stream.otherBytes += m_unreadStart.size();
+    }
+
+    // A message cut by its last byte, as a sender's truncated write leaves it, that the datagram ends: the
+    // last byte of many formats is one a start begins with, so that the next message's first byte would
+    // complete it. A message must begin the next datagram.
+    void OneByteCut()
+    {
+        CloseIfAny();
+        if (m_falseStartOpen)
+            return;
+        m_falseStarts.push_back({Index(), 0, m_message.size() - 1});
+        Refused(m_message.size() - 1);
+        m_falseStartOpen = !m_junkAfterFalseStart && !m_perDatagram;
+        m_currentWhole = false;
+        Close();
     }
 
     void Stray()
@@ -321,6 +347,7 @@ private:
     bool m_falseStartOpen = false;
     MessageCheck m_check;
     std::optional<CheckedBits> m_checked;
+    Datagram m_unreadStart;
     // Where each false start lies: its datagram, its first byte in it and its bytes.
     struct PlacedFalseStart
     {
@@ -345,6 +372,56 @@ ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size
 {
     StreamBuilder stream(series, framing, limits, random);
     const bool hostile = limits.hostile;
+    if (hostile && limits.everyHostileShape)
+    {
+        // Each shape with a message alone in the datagram after it, so that a message timed by the datagram
+        // before its own shows.
+        const auto alone = [&]
+        {
+            stream.Whole();
+            stream.Close();
+        };
+        const auto room = [&](size_t needed) { return stream.Room() >= needed; };
+        stream.Stray();
+        // One message a datagram: the stray byte in a datagram of its own, as the message would be refused
+        // with it.
+        if (framing != Framing::Stream)
+            stream.Close();
+        if (room(1))
+            alone();
+        // A false start that the datagram ends, which a decoder holds while the next datagram comes.
+        if (room(2))
+        {
+            stream.FalseStart();
+            stream.Close();
+            alone();
+            alone();
+        }
+        if (room(2))
+        {
+            stream.CutThenWhole();
+            alone();
+        }
+        if (room(2))
+        {
+            stream.OneByteCut();
+            alone();
+            alone();
+        }
+        if (framing == Framing::Stream && !limits.unreadStart.empty() && room(2))
+        {
+            stream.UnreadFalseStart();
+            alone();
+            alone();
+        }
+        // A message with a checked bit flipped, the same one whole behind it in its datagram.
+        if (framing == Framing::Stream && limits.checked && room(2))
+        {
+            stream.Corrupt();
+            alone();
+            alone();
+        }
+    }
     // A stray byte before the stream: a message's last byte, as the tail of one the receiver joined late.
     if (stream.Chance(20) && hostile)
         stream.Stray();
@@ -374,7 +451,12 @@ ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size
                     stream.Garbage(1 + stream.Below(50));
                 // One message a datagram: what a false start before a message does is CutThenWhole's.
                 if (framing == Framing::Stream && stream.Chance(15) && hostile)
-                    stream.FalseStart();
+                {
+                    if (!limits.unreadStart.empty() && stream.Chance(30))
+                        stream.UnreadFalseStart();
+                    else
+                        stream.FalseStart();
+                }
                 if (framing == Framing::Stream && limits.checked && hostile && stream.Chance(10))
                     stream.Corrupt();
                 stream.Whole();
@@ -391,9 +473,17 @@ ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size
                 stream.FalseStart();
             stream.Cut(2 + stream.Below(6));
         }
-        else if (shape < 85 && hostile)
+        else if (shape < 81 && hostile)
         {
             stream.CutThenWhole();
+        }
+        else if (shape < 85 && hostile)
+        {
+            // With the next message's start behind it: a byte of garbage would make a message of the cut one
+            // to any decoder whose format does not check its last byte.
+            stream.OneByteCut();
+            stream.Whole();
+            stream.Close();
         }
         else if (shape < 90 && largest < limits.largest)
         {

@@ -49,8 +49,8 @@ enum class Framing
 // What a stream may hold: no more messages than most, so that no ring of the driver's output fills and a
 // record lost shows; no more than largest datagrams of the largest size, so that a stream sent at once
 // fits the socket's receive buffer; the hostile shapes or not: false starts (a start byte or the first
-// bytes of a message) in the garbage and before a message, a message cut short with a whole one behind it
-// in the same datagram, a stray byte before the stream.
+// bytes of a message, the header of an unread id) in the garbage and before a message, a message cut short
+// with a whole one behind it in the same datagram, one cut by its last byte, a stray byte before the stream.
 struct ShapeLimits
 {
     size_t most = SIZE_MAX;
@@ -67,7 +67,18 @@ struct ShapeLimits
     // The bits the format's check covers: with the hostile shapes, a message with one of them flipped goes
     // before some messages, refused as the corrupt message it is.
     std::optional<CheckedBits> checked{};
+    // The header of a message of an id the decoder does not read (see UnreadStartOf); empty for none.
+    Datagram unreadStart{};
+    // Each hostile shape at least once, before the random ones: a stray byte before the stream, a false
+    // start before a message, a message cut short before a whole one, one cut by its last byte before one
+    // in the next datagram, the false start of an unread id before one, and a message with a checked bit
+    // flipped before the same one whole, each with a message alone in the next datagram; so that a small
+    // stream meets them all.
+    bool everyHostileShape = false;
 };
+
+// The messages that every hostile shape, each with the messages alone behind it, takes at most.
+constexpr size_t kMessagesOfEveryHostileShape = 11;
 
 // The shapes of a format's stream, its messages taken from the series in turn: about messages messages.
 ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size_t messages,

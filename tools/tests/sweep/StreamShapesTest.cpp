@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <numeric>
 #include <set>
@@ -283,6 +284,88 @@ TEST(StreamShapesOfAFormatWithAWeakCheck, HoldNoFalseStartThatPassesIt)
                         << at << " passes the check and begins no message counted";
                 }
         }
+    }
+}
+// The tests' small streams begin with each hostile shape of the keyword's framing, each followed by a
+// datagram that is a message alone, so that every run meets them all and a message timed by the datagram
+// before its own shows.
+TEST(StreamShapesOfTheTests, BeginWithEveryHostileShapeOfTheFraming)
+{
+    for (const SweepKeyword& keyword : SweepKeywords())
+    {
+        SCOPED_TRACE(keyword.keyword);
+        std::mt19937_64 random(1);
+        ShapeLimits limits;
+        limits.junkAfterFalseStart = keyword.junkAfterFalseStart;
+        limits.check = keyword.check;
+        limits.checked = keyword.checked;
+        limits.unreadStart = keyword.unreadStart;
+        limits.everyHostileShape = true;
+        const ShapedStream stream = MakeShapedStream(keyword.series, keyword.framing, 0, limits, random);
+        const Datagram first = keyword.series(0);
+        const auto counted = [&](size_t d)
+        {
+            return std::any_of(stream.messages.begin(), stream.messages.end(),
+                               [&](const PlacedMessage& m) { return m.first == d && m.last == d; });
+        };
+        const auto alone = [&](size_t d) {
+            return d < stream.datagrams.size() && counted(d) &&
+                   stream.datagrams[d].size() == keyword.message.size();
+        };
+        const bool stream_ = keyword.framing == Framing::Stream;
+        const auto isPrefix = [&](const Datagram& bytes, size_t count)
+        {
+            return bytes.size() >= count &&
+                   std::equal(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(count), first.begin());
+        };
+        bool stray = false, falseStart = false, cutThenWhole = false, oneByteCut = false, unread = false,
+             corrupt = false;
+        for (size_t d = 0; d < stream.datagrams.size(); ++d)
+        {
+            const Datagram& datagram = stream.datagrams[d];
+            if (d == 0 && !datagram.empty() && datagram[0] == first.back())
+                stray = stream_ ? counted(0) : alone(1);
+            // The first bytes of a message alone in a datagram: a false start, or one cut by its last byte.
+            if (d > 0 && datagram.size() < first.size() && isPrefix(datagram, datagram.size()) &&
+                alone(d + 1) && alone(d + 2))
+            {
+                falseStart = true;
+                oneByteCut = oneByteCut || datagram.size() + 1 == first.size();
+            }
+            if (!keyword.unreadStart.empty() && d > 0 && counted(d) &&
+                datagram.size() > keyword.unreadStart.size() &&
+                std::equal(keyword.unreadStart.begin(), keyword.unreadStart.end(), datagram.begin()))
+                unread = unread || alone(d + 1);
+            // A message cut short by a whole one in the datagram.
+            if (d > 0 && datagram.size() > first.size() && datagram.size() < 2 * first.size() &&
+                isPrefix(datagram, datagram.size() - first.size()) && alone(d + 1))
+                cutThenWhole = true;
+            // A message with one bit that its check covers flipped, which the check refuses, and the same
+            // message whole behind it in the datagram.
+            const size_t n = keyword.message.size();
+            if (keyword.checked && d > 0 && counted(d) && datagram.size() == 2 * n)
+            {
+                int flipped = 0;
+                size_t at = 0;
+                for (size_t k = 0; k < n; ++k)
+                    if (datagram[k] != datagram[n + k])
+                    {
+                        flipped += std::popcount(static_cast<uint8_t>(datagram[k] ^ datagram[n + k]));
+                        at = k;
+                    }
+                const auto bit = static_cast<uint8_t>(datagram[at] ^ datagram[n + at]);
+                corrupt =
+                    corrupt || (flipped == 1 && at >= keyword.checked->first &&
+                                at + keyword.checked->fromEnd < n && (bit & keyword.checked->bits) != 0 &&
+                                (!keyword.check || !keyword.check(datagram.data(), n)) && alone(d + 1));
+            }
+        }
+        EXPECT_TRUE(stray);
+        EXPECT_TRUE(oneByteCut);
+        EXPECT_TRUE(cutThenWhole);
+        EXPECT_TRUE(falseStart);
+        EXPECT_EQ(unread, stream_ && !keyword.unreadStart.empty());
+        EXPECT_EQ(corrupt, stream_ && keyword.checked.has_value());
     }
 }
 } // namespace StreamShapesTest
