@@ -5,15 +5,19 @@ CAnschutzStandard20::CAnschutzStandard20()
     SetPattern(&kStx, 1);
 }
 
+bool CAnschutzStandard20::ChecksumMatches(std::span<const BYTE> telegram)
+{
+    BYTE computed = 0x3F;
+    for (size_t i = 1; i <= 15; ++i)
+        computed = static_cast<BYTE>(computed ^ (telegram[i] & 0x3F));
+    return (telegram[16] & 0x3F) == computed;
+}
+
 bool CAnschutzStandard20::ValidateChecksum(bool ignore) const
 {
     if (m_buffer.GetSize() != kTelegramSize)
         return false;
-    const std::span<const BYTE> telegram = m_buffer.Span();
-    BYTE computed = 0x3F;
-    for (size_t i = 1; i <= 15; ++i)
-        computed = static_cast<BYTE>(computed ^ (telegram[i] & 0x3F));
-    return (telegram[16] & 0x3F) == computed || ignore;
+    return ChecksumMatches(m_buffer.Span()) || ignore;
 }
 
 bool CAnschutzStandard20::Decode(SYSTEMTIME* dataTime, bool)
@@ -30,6 +34,13 @@ bool CAnschutzStandard20::Decode(SYSTEMTIME* dataTime, bool)
             m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, 1);
             continue;
         }
+        // A corrupt telegram, or an STX and ETX that other bytes formed: a telegram cut short may hold the
+        // next one, so only the STX is passed over.
+        if (m_bValidateChecksum && !ChecksumMatches(telegram))
+        {
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
+            continue;
+        }
         m_dataTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
         const int counts = ((telegram[1] << 6) & 0xFFF) | (telegram[2] & 0x3F);
         m_dHeading = counts * kDegreesPerCount;
@@ -39,9 +50,11 @@ bool CAnschutzStandard20::Decode(SYSTEMTIME* dataTime, bool)
     }
 }
 
-std::unique_ptr<CBaseDecoder> CAnschutzStandard20::Make(const Vek::framing::StreamDecoderSettings&)
+std::unique_ptr<CBaseDecoder> CAnschutzStandard20::Make(const Vek::framing::StreamDecoderSettings& settings)
 {
-    return std::make_unique<CAnschutzStandard20>();
+    auto decoder = std::make_unique<CAnschutzStandard20>();
+    decoder->m_bValidateChecksum = settings.validateChecksum;
+    return decoder;
 }
 
 bool CAnschutzStandard20::Step(CBaseDecoder& base, const SYSTEMTIME& time,

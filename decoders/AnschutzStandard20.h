@@ -8,6 +8,7 @@
 #include "obs/interfaces/INavObsDecoder.h"
 
 #include <memory>
+#include <span>
 
 class CAnschutzStandard20 final : public CPatternDecoder, public Vek::obs::NavReadsOf<CAnschutzStandard20>
 {
@@ -28,7 +29,8 @@ public:
 
     void Dump() override {}
     // Decodes the next telegram of the buffer and keeps the bytes after it; true when one was decoded. A
-    // start without its end byte in place is passed over by the one byte.
+    // start without its end byte in place, or whose checksum fails while checksums are validated, is
+    // passed over by the one byte.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kTelegramSize; }
@@ -37,6 +39,8 @@ public:
     // For the telegram at the start of the buffer: true when its checksum (the low 6 bits of byte 16) is
     // 0x3F XOR the low 6 bits of bytes 1 to 15, or when ignore is set; false without a whole telegram.
     bool ValidateChecksum(bool ignore) const;
+    // The same test of the first 18 bytes of telegram.
+    static bool ChecksumMatches(std::span<const BYTE> telegram);
 
     // INavObsDecoder: the heading.
     int GetNavObsCount() override { return 1; }

@@ -62,13 +62,11 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         if (!SyncToPattern() || m_buffer.GetSize() < kRecordSize)
             return false;
         const std::span<const BYTE> record = m_buffer.Span().first(kRecordSize);
-        const bool typeOne = (record[1] & 7) == kRecordType;
-        m_bChecksumValid = !m_bValidateChecksum || ChecksumMatches(record);
-        // A record cut short by a lost datagram runs into the next one: when a whole good record starts
-        // inside it, it is refused as cut up to there, and the good one is kept. A fix that may start
-        // inside it and has not all arrived is waited for: the two are never read as one.
-        if (!m_bChecksumValid)
+        if (m_bValidateChecksum && !ChecksumMatches(record))
         {
+            // A record cut short by a lost datagram runs into the next one: when a whole good record
+            // starts inside it, it is refused as cut up to there, and the good one is kept. A fix that may
+            // start inside it and has not all arrived is waited for: the two are never read as one.
             const std::span<const BYTE> held = m_buffer.Span();
             constexpr size_t size = kRecordSize;
             size_t next = 1;
@@ -89,23 +87,19 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             }
             if (undecided)
                 return false;
+            // A corrupt record, or a sync byte that other bytes formed: a corrupt fix is no fix, and only
+            // the sync byte is passed over.
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
+            continue;
         }
-        if (typeOne)
+        if ((record[1] & 7) == kRecordType)
         {
-            // A fix whose XOR fails is still delivered, with the failure as its status: the reader decides.
-            if (!m_bChecksumValid)
-                ++m_buffer.Rejections().checksum;
             DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
             RemoveLeadingBytes(kRecordSize);
             m_bMessageDecoded = true;
             return true;
         }
-        // A record of another kind whose checksum fails may be one cut short with the next starting inside
-        // it: only its sync byte is passed over.
-        else if (!m_bChecksumValid)
-            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
-        else
-            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kRecordSize);
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kRecordSize);
     }
 }
 
@@ -126,7 +120,6 @@ void IXSeaUSBLINS1Decoder::DecodeRecord(std::span<const BYTE> record, const SYST
     const CVEKTime receivedTime(SystemTimeToMjdTime(received));
     m_time = useMessageTime ? TagTime(receivedTime, tag) : receivedTime;
     m_systemTime = TimeToSystemTime(m_time);
-    m_nStatus = m_bChecksumValid ? 0 : -9;
 }
 
 std::unique_ptr<CBaseDecoder> IXSeaUSBLINS1Decoder::Make(const Vek::framing::StreamDecoderSettings& settings)

@@ -35,8 +35,8 @@ public:
     void Reset() override;
     void Dump() override {}
     // Frames the next record of the buffer and keeps the bytes after it; true when one of type 1 was
-    // framed. A record with a bad checksum is decoded all the same, with m_bChecksumValid clear and the
-    // status -9.
+    // framed. A record whose checksum fails while checksums are validated is refused, counted as a
+    // checksum failure.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kRecordSize; }
@@ -55,7 +55,7 @@ public:
     double GetLatitude(int) override { return m_dLatitude; }
     double GetLongitude(int) override { return m_dLongitude; }
     double GetHeight(int) override { return m_dHeight; }
-    int GetFixQuality(int) override { return m_nStatus; }
+    int GetFixQuality(int) override { return 0; }
     double GetPositionStdDev(int) override { return 0.0; }
     double GetCorrectionAge(int) override { return 0.0; }
     double GetLatitudeStdDev(int) override { return 0.0; }
@@ -70,7 +70,7 @@ public:
     int GetNavObsCount() override { return 1; }
     CString GetNavObsName(int) override { return m_name; }
     double GetNavObsValue(int) override { return -m_dHeight; }
-    double GetNavObsStdDev(int) override { return m_nStatus < 0 ? m_nStatus : m_dHeightStdDev; }
+    double GetNavObsStdDev(int) override { return m_dHeightStdDev; }
     SYSTEMTIME GetNavObsTime(int) override { return m_systemTime; }
     bool IsNavObsUpdated(int) override { return m_time.IsValid(); }
 
@@ -85,9 +85,6 @@ public:
     double m_dEllipseMinor = 0.0;
     double m_dEllipseOrientation = 0.0;
     double m_dHeightStdDev = 0.0;
-    // 0, or -9 for a record whose checksum failed.
-    int m_nStatus = 0;
-    bool m_bChecksumValid = true;
     CString m_name;
 
 private:

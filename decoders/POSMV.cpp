@@ -1,6 +1,7 @@
 #include "decoders/POSMV.h"
 
 #include "core/bytes/ByteArrayEx.h"
+#include "core/encoding/crc.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 
@@ -34,35 +35,35 @@ bool Bit(uint32_t word, int bit)
     return (word >> bit & 1u) != 0;
 }
 
-// The group length, terminator included, that a group of each id needs before it is used: it holds
-// every fixed field of the group in front of the terminator.
+// The group length, checksum and terminator included, that a group of each id needs before it is used: it
+// holds every fixed field of the group in front of the checksum.
 size_t MinimumLength(int id)
 {
     switch (id)
     {
     case 1:
-        return 96;
+        return 98;
     case 2:
-        return 86;
+        return 88;
     case 3:
     case 11:
-        return 40;
-    case 7:
         return 42;
+    case 7:
+        return 44;
     case 10:
-        return 62;
-    case 20:
         return 64;
+    case 20:
+        return 66;
     case 102:
     case 103:
-        return 106;
+        return 108;
     case 104:
     case 105:
-        return 72;
+        return 74;
     case 111:
-        return 70;
+        return 72;
     case 112:
-        return 38;
+        return 40;
     default:
         return 0;
     }
@@ -148,11 +149,17 @@ bool CPOSMV::WholeGroupFrom(std::span<const uint8_t> held, size_t from) const
         if (rest.size() < 8)
             return false;
         const size_t length = GroupLength(rest);
-        if (length >= kHeaderLength + kTerminatorLength && length <= rest.size() &&
-            rest[length - 2] == kTerminator[0] && rest[length - 1] == kTerminator[1])
+        if (length >= kHeaderLength + kChecksumLength + kTerminatorLength && length <= rest.size() &&
+            rest[length - 2] == kTerminator[0] && rest[length - 1] == kTerminator[1] &&
+            ChecksumMatches(rest.first(length)))
             return true;
     }
     return false;
+}
+
+bool CPOSMV::ChecksumMatches(std::span<const uint8_t> group) const
+{
+    return !m_bValidateChecksum || (group.size() % 2 == 0 && Vek::encoding::WordSum16(group) == 0);
 }
 
 size_t CPOSMV::FrameGroup()
@@ -163,8 +170,9 @@ size_t CPOSMV::FrameGroup()
         if (held.size() < 8)
             return 0;
         const size_t length = GroupLength(held);
-        // Too short to hold the header and the terminator: the pattern was payload, not a group.
-        if (length < kHeaderLength + kTerminatorLength)
+        // Too short to hold the header, the checksum and the terminator: the pattern was payload, not a
+        // group.
+        if (length < kHeaderLength + kChecksumLength + kTerminatorLength)
         {
             m_buffer.SkipRefused(&Vek::framing::RejectionCounts::badLength, 1);
             continue;
@@ -181,6 +189,13 @@ size_t CPOSMV::FrameGroup()
         if (held[length - 2] != kTerminator[0] || held[length - 1] != kTerminator[1])
         {
             m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, 1);
+            continue;
+        }
+        // A corrupt group, or one whose length and terminator were formed by other bytes: passed over by
+        // its first byte, for a group cut short may hold the next one.
+        if (!ChecksumMatches(held.first(length)))
+        {
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
             continue;
         }
         return length;
@@ -222,8 +237,9 @@ bool CPOSMV::NextGroupJoinsUpdate()
 
 bool CPOSMV::DecodeGroup(std::span<const uint8_t> group, const SYSTEMTIME& dataTime, bool useMessageTime)
 {
-    // Fields are read from the group's bytes in front of its terminator, never from what follows it.
-    const FieldReader fields(group.first(group.size() - kTerminatorLength), m_reader.m_nSwap != 0);
+    // Fields are read from the group's bytes in front of its checksum, never from what follows them.
+    const FieldReader fields(group.first(group.size() - kChecksumLength - kTerminatorLength),
+                             m_reader.m_nSwap != 0);
     m_groupTime = dataTime;
     m_nGroupId = fields.U16(4);
     m_nByteCount = fields.U16(6);

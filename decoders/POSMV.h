@@ -29,8 +29,9 @@ public:
     // 0 the vessel, 1 and 2 the sensors.
     static constexpr size_t kSolutionCount = 3;
     static constexpr int kNavCount = 26;
-    // Header before the group data, and the terminator after it.
+    // Header before the group data, and the checksum and the terminator after it.
     static constexpr int kHeaderLength = 34;
+    static constexpr int kChecksumLength = 2;
     static constexpr int kTerminatorLength = 2;
     static constexpr int kMaxChannels = 60;
     static constexpr int kChannelEntryLength = 20;
@@ -162,7 +163,9 @@ public:
     void Reset() override;
     void Dump() override {}
     // Decodes the next complete group in the buffer and keeps the bytes after it; a group is framed by
-    // its byte count and must end in the terminator. True when a group was framed in this call.
+    // its byte count, must end in the terminator and, while checksums are validated, its little-endian
+    // 16-bit words, the checksum in front of the terminator among them, must sum to zero. True when a
+    // group was framed in this call.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return 2048; }
@@ -211,7 +214,9 @@ private:
     bool DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime);
     // The length of the group whose header begins held (8 bytes or more).
     size_t GroupLength(std::span<const uint8_t> held) const;
-    // Whether a whole group, terminator in place, starts at or after from.
+    // Whether the group's words sum to zero, or checksums are not validated.
+    bool ChecksumMatches(std::span<const uint8_t> group) const;
+    // Whether a whole group, terminator in place and checksum matching, starts at or after from.
     bool WholeGroupFrom(std::span<const uint8_t> held, size_t from) const;
     // The length of the whole group the buffer begins with, bytes that begin none passed over and counted;
     // 0 while none has arrived whole.

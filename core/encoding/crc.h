@@ -161,17 +161,23 @@ constexpr uint16_t ByteSum16(std::span<const uint8_t> bytes)
     return static_cast<uint16_t>(sum);
 }
 
-// The header and data checksum of Nortek records: from 0xB58C, the sum of the little-endian 16-bit words
-// modulo 65536, an odd last byte counting as the high byte of a word.
-constexpr uint16_t NortekChecksum(std::span<const uint8_t> bytes)
+// The sum of the little-endian 16-bit words modulo 65536, an odd last byte counting as the high byte of a
+// word; a POS MV group's words, its checksum among them, sum to zero.
+constexpr uint16_t WordSum16(std::span<const uint8_t> bytes)
 {
-    uint32_t sum = 0xB58C;
+    uint32_t sum = 0;
     size_t i = 0;
     for (; i + 1 < bytes.size(); i += 2)
         sum += static_cast<uint32_t>(bytes[i] | bytes[i + 1] << 8);
     if (i < bytes.size())
         sum += static_cast<uint32_t>(bytes[i] << 8);
     return static_cast<uint16_t>(sum);
+}
+
+// The header and data checksum of Nortek records: the word sum from 0xB58C.
+constexpr uint16_t NortekChecksum(std::span<const uint8_t> bytes)
+{
+    return static_cast<uint16_t>(0xB58C + WordSum16(bytes));
 }
 
 // The XOR of the bytes, as NMEA 0183 sentences carry it after '*' over the text between '$' and '*'.

@@ -206,12 +206,12 @@ std::vector<DecoderSample> DecoderSamples()
     const Bytes mk3Message = EncodeEchoSounderPing(mk3);
     const Bytes xsens = EncodeXsensEuler(2.5f, 5.0f, 30.0f);
     const Bytes ekinox = EkinoxEuler(1000, 0.1f, -0.05f, 1.0f, 0x30);
+    const Bytes posmv = PosMvVessel(kWednesdayNoon, 52.5, 4.25, 12.5, 1.5, -2.25, 123.0);
     return {
         {"HPR400_BINARY", EncodeHpr400({}), false, 63, LengthByteOverLong, Time(2024, 3, 2, 12, 0, 0)},
         {"ATS_BINARY", EncodeAts({}), false, 105, LengthByteOverLong, Time(2024, 3, 2, 12, 0, 1, 300)},
-        // The decoder does not check a group's checksum.
-        {"POSMV", PosMvVessel(kWednesdayNoon, 52.5, 4.25, 12.5, 1.5, -2.25, 123.0), false, kNoChecksum,
-         PosMvOverLong, TimeToSystemTime(weekStart + kWednesdayNoon + 0.4)},
+        {"POSMV", posmv, false, posmv.size() - 4, PosMvOverLong,
+         TimeToSystemTime(weekStart + kWednesdayNoon + 0.4)},
         {"XSENS_MTI", xsens, false, xsens.size() - 1, XsensOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_NMEA", phoct, false, phoct.size() - 3, nullptr, Time(2024, 3, 2, 12, 0, 0)},
         {"F180", EncodeF180({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
@@ -258,12 +258,9 @@ std::vector<DecoderSample> DecoderSamples()
          false,
          true},
         {"KEARFOTT_SEANAV", seanav, false, seanav.size() - 1, SeanavOverLong, Time(2024, 5, 1, 0, 0, 2)},
-        // The decoder does not check the telegram's checksum.
-        {"ANSCHUTZ_STANDARD20", EncodeStandard20(0x20, 0x00), false, kNoChecksum, nullptr,
-         Time(2024, 5, 1, 0, 0, 2)},
+        {"ANSCHUTZ_STANDARD20", EncodeStandard20(0x20, 0x00), false, 16, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_PHINS_BINNAV", EncodePhins({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
-        // A record whose XOR fails is published, with the failure as its status.
-        {"IXSEA_USBL_INS1", EncodeIns1({}), false, kNoChecksum, nullptr, Time(2024, 5, 1, 10, 20, 34)},
+        {"IXSEA_USBL_INS1", EncodeIns1({}), false, 20, nullptr, Time(2024, 5, 1, 10, 20, 34)},
         {"MB1", EncodeMb1({}), false, kNoChecksum, Mb1OverLong, Time(2023, 1, 12, 10, 20, 5, 500)},
         // The WASSP formats carry no checksum.
         {"WASSP", EncodeWasspUncorrectedPing({}), false, kNoChecksum, LengthAtFourOverLong,

@@ -83,9 +83,9 @@ TEST(Ins1Decoder, SkipsRecordsOfAnotherTypeAndDecodesTheNext)
     EXPECT_EQ(std::string(decoder.GetPosObsName(0)), "9");
 }
 
-// A fix whose XOR fails is delivered with the status -9, whether or not the decode step ignores checksums;
-// a decoder made not to check them gives 0. The fix after it is delivered too.
-TEST(Ins1Decoder, ABadChecksumFixIsDeliveredWithItsStatus)
+// A fix whose XOR fails is corrupt: refused and counted as a checksum failure, whether or not the decode
+// step ignores checksums, and the fix after it is delivered; a decoder made not to check them delivers both.
+TEST(Ins1Decoder, ABadChecksumFixIsRefusedAndTheNextDelivered)
 {
     const Bytes bad = EncodeIns1({}, true);
     const Bytes good = EncodeIns1({});
@@ -94,11 +94,11 @@ TEST(Ins1Decoder, ABadChecksumFixIsDeliveredWithItsStatus)
         const char* label;
         bool validate;
         bool ignore;
-        std::vector<int> qualities;
+        int handOvers;
     } rows[] = {
-        {"checked", true, false, {-9, 0}},
-        {"ignored by the step", true, true, {-9, 0}},
-        {"not checked", false, false, {0, 0}},
+        {"checked", true, false, 1},
+        {"ignored by the step", true, true, 1},
+        {"not checked", false, false, 2},
     };
     for (const auto& row : rows)
     {
@@ -112,9 +112,10 @@ TEST(Ins1Decoder, ABadChecksumFixIsDeliveredWithItsStatus)
         while (IXSeaUSBLINS1Decoder::Step(*decoder, Time(2024, 5, 1, 10, 0, 0), {false, row.ignore}, sink))
         {
         }
-        EXPECT_EQ(sink.qualities, row.qualities);
-        EXPECT_EQ(sink.handOvers, 2);
+        EXPECT_EQ(sink.qualities, std::vector<int>(static_cast<size_t>(row.handOvers), 0));
+        EXPECT_EQ(sink.handOvers, row.handOvers);
         EXPECT_EQ(decoder->GetRejections().checksum, row.validate ? 1u : 0u);
+        EXPECT_EQ(decoder->m_buffer.GetSize(), 0);
     }
 }
 

@@ -125,8 +125,8 @@ TEST_F(PosMv, GroupsAreFramedByTheirByteCount)
     // Patterns in garbage: one too short for a group, one whose byte count ends inside the next group.
     const Bytes shortFalse{'$', 'G', 'R', 'P', 1, 0, 4, 0};
     const Bytes longFalse{'$', 'G', 'R', 'P', 1, 0, 100, 0};
-    // A group 1 of 94 bytes has no room for the heading before its terminator.
-    const Bytes tooShort = PosMvGroup(1, 94, kTime1).F64(34, 9.0).Bytes();
+    // A group 1 of 96 bytes has no room for the heading before its checksum.
+    const Bytes tooShort = PosMvGroup(1, 96, kTime1).F64(34, 9.0).Bytes();
     const Bytes unknown = PosMvGroup(9999, 40, kTime1).Bytes();
     const Bytes badTime = PosMvVessel(std::numeric_limits<double>::quiet_NaN(), 1.0, 1.0, 1.0, 0, 0, 0);
     const Bytes lateTime = PosMvVessel(604800.5, 1.0, 1.0, 1.0, 0, 0, 0);
@@ -528,5 +528,44 @@ TEST_F(PosMv, GettersOutsideTheirIndexesAnswerNothing)
     }
     EXPECT_EQ(decoder.GetSatelliteId(0, -1), 0);
     EXPECT_EQ(decoder.GetSatelliteId(0, 60), 0);
+}
+// A group with one bit flipped (its latitude's 52.5 made 52.625) fails its checksum: the words of a group
+// sum to zero. It is refused, counted as a checksum failure, and the group behind it is decoded; a decoder
+// made not to validate checksums takes both.
+TEST_F(PosMv, AGroupWhoseWordsDoNotSumToZeroIsACountedChecksumFailure)
+{
+    const Bytes good = PosMvVessel(kTime1, 52.5, 4.25, 12.5, 1.5, -2.25, 123.0);
+    Bytes bad = good;
+    bad[39] ^= 0x10;
+    const struct
+    {
+        const char* label;
+        bool validate;
+        std::vector<double> latitudes;
+        uint64_t checksum;
+    } rows[] = {
+        {"validated", true, {52.5}, 1},
+        {"not validated", false, {52.625, 52.5}, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        Vek::framing::StreamDecoderSettings settings;
+        settings.validateChecksum = row.validate;
+        auto made = CPOSMV::Make(settings);
+        auto& decoded = static_cast<CPOSMV&>(*made);
+        const Bytes datagram = Join({bad, good});
+        made->AppendData(datagram.data(), static_cast<int>(datagram.size()), received);
+        std::vector<double> latitudes;
+        while (made->Decode(&received, false))
+        {
+            if (decoded.m_bMessageDecoded)
+                latitudes.push_back(decoded.GetLatitude(0));
+            decoded.ResetKeepingBytes();
+        }
+        EXPECT_EQ(latitudes, row.latitudes);
+        EXPECT_EQ(made->GetRejections().checksum, row.checksum);
+        EXPECT_EQ(made->m_buffer.GetSize(), 0);
+    }
 }
 } // namespace

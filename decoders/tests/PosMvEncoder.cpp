@@ -1,5 +1,7 @@
 #include "decoders/tests/PosMvEncoder.h"
 
+#include "core/encoding/crc.h"
+
 #include <bit>
 #include <stdexcept>
 
@@ -7,23 +9,29 @@ namespace Vek::decoders::test
 {
 PosMvGroup::PosMvGroup(uint16_t id, size_t length, double time1, uint8_t timeType) : m_bytes(length)
 {
-    if (length < 36 || length - 8 > 0xFFFF)
+    if (length < 38 || length % 4 != 0 || length - 8 > 0xFFFF)
         throw std::invalid_argument("PosMvGroup: length");
     m_bytes[0] = '$';
     m_bytes[1] = 'G';
     m_bytes[2] = 'R';
     m_bytes[3] = 'P';
-    U16(4, id).U16(6, static_cast<uint16_t>(length - 8)).F64(8, time1).U8(32, timeType);
     m_bytes[length - 2] = '$';
     m_bytes[length - 1] = '#';
+    U16(4, id).U16(6, static_cast<uint16_t>(length - 8)).F64(8, time1).U8(32, timeType);
 }
 
 PosMvGroup& PosMvGroup::Put(size_t offset, uint64_t value, size_t width)
 {
-    if (offset + width > m_bytes.size() - 2)
-        throw std::out_of_range("PosMvGroup: field over the terminator");
+    if (offset + width > m_bytes.size() - 4)
+        throw std::out_of_range("PosMvGroup: field over the checksum");
     for (size_t i = 0; i < width; ++i)
         m_bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    // The checksum makes the sum of the group's 16-bit words zero.
+    const size_t checksum = m_bytes.size() - 4;
+    m_bytes[checksum] = m_bytes[checksum + 1] = 0;
+    const auto sum = static_cast<uint16_t>(-Vek::encoding::WordSum16(m_bytes));
+    m_bytes[checksum] = static_cast<uint8_t>(sum);
+    m_bytes[checksum + 1] = static_cast<uint8_t>(sum >> 8);
     return *this;
 }
 
@@ -106,8 +114,8 @@ std::vector<uint8_t> PosMvGeneralStatus(double time1, uint32_t a, uint32_t b, ui
 
 std::vector<uint8_t> PosMvNmea(double time1, const std::string& text)
 {
-    // Groups are padded to a multiple of four bytes.
-    const size_t length = (36 + text.size() + 2 + 3) / 4 * 4;
+    // Groups are padded to a multiple of four bytes, in front of the checksum and the terminator.
+    const size_t length = (36 + text.size() + 4 + 3) / 4 * 4;
     return PosMvGroup(112, length, time1).U16(34, static_cast<uint16_t>(text.size())).Text(36, text).Bytes();
 }
 } // namespace Vek::decoders::test

@@ -9,8 +9,9 @@
 
 namespace Vek::decoders::test
 {
-// One group of a given total length, terminator included: "$GRP", id, byte count (length - 8), time 1
-// and the time type, then the fields written at their offsets from the group start.
+// One group of a given total length (a multiple of four), terminator included: "$GRP", id, byte count
+// (length - 8), time 1 and the time type, then the fields written at their offsets from the group start,
+// and in front of the terminator the checksum that makes the sum of the group's 16-bit words zero.
 class PosMvGroup
 {
 public:

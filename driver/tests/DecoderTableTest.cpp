@@ -416,10 +416,10 @@ void ExpectEveryByteAccounted(const Sample& sample, const std::vector<Timed>& da
     for (const Timed& datagram : datagrams)
         received += datagram.bytes.size();
     const Vek::framing::RejectionCounts& counted = decoder->GetRejections();
-    // INS1 delivers a fix whose XOR fails, marked so by its status, and such bytes hold such records: only
-    // the good one is sure. A polled sensor's answer is taken only in its turn, which the datagrams before
-    // it may have used up: then it too is passed over.
-    if (sample.keyword == "IXSEA_USBL_INS1" || (falseMessages && sample.checksumByte == kNoChecksum))
+    // Bytes a format without a checksum may take for a message: only the good one is sure. A polled
+    // sensor's answer is taken only in its turn, which the datagrams before it may have used up: then it
+    // too is passed over.
+    if (falseMessages && sample.checksumByte == kNoChecksum)
     {
         EXPECT_GE(sink.handOvers, 1) << where;
     }
@@ -910,4 +910,62 @@ INSTANTIATE_TEST_SUITE_P(
                                          Mutation::StrayBytesBeforeStream, Mutation::CutThenWhole,
                                          Mutation::FalseStartsBeforeMessages)),
     [](const auto& info) { return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param)); });
+
+// One flipped bit among the bytes a format's check covers makes a corrupt message, whatever value it
+// changes: the message is refused and counted as a checksum failure, and the good one behind it, in the
+// same datagram or the next, is handed over with its own values. Each row flips, one at a time, every
+// covered bit of the bytes from first up to end bytes before the message's end.
+TEST(CheckedFormats, AMessageWithAFlippedBitIsACountedChecksumFailure)
+{
+    const struct
+    {
+        const char* keyword;
+        size_t first;
+        size_t end;
+        uint8_t bits;
+    } rows[] = {
+        // The times, the data and the checksum of a group, in front of its terminator.
+        {"POSMV", 8, 2, 0xFF},
+        // The six bits of each character the checksum covers, and the checksum's.
+        {"ANSCHUTZ_STANDARD20", 1, 1, 0x3F},
+        // Every byte after the sync byte, the XOR among them.
+        {"IXSEA_USBL_INS1", 1, 0, 0xFF},
+        // The bytes after the header, the CRC among them.
+        {"SEAPATH_BIN26", 2, 0, 0xFF},
+        {"SEAPATH_BIN23", 2, 0, 0xFF},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.keyword);
+        Sample sample;
+        for (const Sample& s : DecoderSamples())
+            if (s.keyword == row.keyword)
+                sample = s;
+        const Bytes& good = sample.message;
+        ASSERT_GT(good.size(), row.first + row.end);
+        ValueSink alone;
+        Decode(sample, {{good, sample.received}}, alone);
+        ASSERT_EQ(alone.messages.size(), 1u);
+        bool allRefused = true;
+        for (size_t at = row.first; at < good.size() - row.end && allRefused; ++at)
+            for (int bit = 0; bit < 8 && allRefused; ++bit)
+            {
+                if ((row.bits >> bit & 1) == 0)
+                    continue;
+                Bytes bad = good;
+                bad[at] = static_cast<uint8_t>(bad[at] ^ 1 << bit);
+                const std::vector<Timed> datagrams =
+                    sample.perDatagram ? std::vector<Timed>{{bad, sample.received}, {good, sample.received}}
+                                       : std::vector<Timed>{{Join({bad, good}), sample.received}};
+                ValueSink sink;
+                Decode(sample, datagrams, sink);
+                const Account account = DecodeAccounted(sample, datagrams);
+                ASSERT_TRUE(account.refused.has_value());
+                EXPECT_EQ(sink.messages, alone.messages) << "byte " << at << ", bit " << bit;
+                EXPECT_EQ(account.refused->checksum, 1u) << "byte " << at << ", bit " << bit << ": "
+                                                         << Vek::framing::RejectionText(*account.refused);
+                allRefused = sink.messages == alone.messages && account.refused->checksum == 1;
+            }
+    }
+}
 } // namespace

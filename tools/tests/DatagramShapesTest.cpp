@@ -440,6 +440,43 @@ TEST_F(DatagramShapesTest, AMessageInPiecesIsTimedByThePieceHoldingItsFirstByte)
     }
 }
 
+// A message with one bit flipped among the bytes its format's check covers is refused by the driver and
+// counted as a checksum failure, and each message around it is a record: the corrupt value reaches no ring.
+TEST_F(DatagramShapesTest, AMessageWithAFlippedBitIsRefusedAndCountedByTheDriver)
+{
+    const struct
+    {
+        const char* keyword;
+        size_t byte;
+        uint8_t bit;
+    } rows[] = {
+        // The vessel's latitude of 52.5 degrees made 52.625.
+        {"POSMV", 39, 0x10},
+        // The heading of 180.04 degrees made 270.07.
+        {"ANSCHUTZ_STANDARD20", 1, 0x10},
+        // The transponder's latitude.
+        {"IXSEA_USBL_INS1", 5, 0x01},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.keyword);
+        std::vector<Datagram> datagrams = SampleMessages(row.keyword, 5);
+        datagrams[2][row.byte] ^= row.bit;
+        const size_t good = datagrams.size() - 1;
+        const std::string capture = hive.folder().Write(std::string(row.keyword) + ".cap", "");
+        ASSERT_TRUE(WriteCapture(capture, datagrams));
+        const LoopbackRun run = RunOnLoopback(row.keyword, DescribeCapture(row.keyword, capture), datagrams,
+                                              0.0, good, LogFolder());
+        ASSERT_TRUE(run.counts.has_value());
+        EXPECT_EQ(run.counts->messages, good);
+        ASSERT_TRUE(run.counts->rejections.has_value());
+        EXPECT_EQ(run.counts->rejections->checksum, 1u);
+        ASSERT_FALSE(run.rings.empty());
+        for (const RingTimes& ring : run.rings)
+            EXPECT_EQ(ring.times.size(), good) << "ring of type " << ring.type;
+    }
+}
+
 // A false start whose header passes its one-byte check, with an id the decoder does not read and a length of
 // up to 64 KB, and a message cut by its last byte, whose trailer ends in the byte the next one starts with:
 // every message behind them is a record of its own values at the time of its own datagram.

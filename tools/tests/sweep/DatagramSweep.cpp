@@ -341,6 +341,7 @@ std::vector<SweepKeyword> SweepKeywords()
         keyword.series = SeriesOf(sample.keyword);
         keyword.message = keyword.series ? keyword.series(0) : sample.message;
         keyword.check = CheckOf(sample.keyword);
+        keyword.checked = CheckedBitsOf(sample.keyword);
         keyword.unreadStart = UnreadStartOf(sample.keyword);
         keyword.polled = row->HasStreamDecoder() && row->stream.poll != nullptr;
         keyword.framing = !sample.perDatagram    ? Framing::Stream
@@ -362,10 +363,6 @@ std::vector<SweepKeyword> SweepKeywords()
         // block, and the blocks are held to the replies as to any other keyword's messages.
         if (sample.keyword == "TILTTRAC")
             keyword.describeWords = {"--observation", "46:P1R1", "--observation", "92:1"};
-        // A USBL fix is a start byte and 20 bytes, published with its failure when its XOR fails: a false
-        // start and the junk behind it, a fix's length of them, are a fix to it.
-        if (sample.keyword == "IXSEA_USBL_INS1")
-            keyword.junkAfterFalseStart = false;
         keywords.push_back(keyword);
     }
     return keywords;
@@ -433,7 +430,7 @@ SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
     }
     const ShapedStream stream = MakeShapedStream(keyword.series, keyword.framing, messages,
                                                  {MessagesRingsHold(alone.run), size.largest, size.hostile,
-                                                  keyword.junkAfterFalseStart, keyword.check,
+                                                  keyword.junkAfterFalseStart, keyword.check, keyword.checked,
                                                   keyword.unreadStart, size.everyHostileShape},
                                                  random);
     // The stream's messages are the first of the series, each once or more.

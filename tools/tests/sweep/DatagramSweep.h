@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ struct SweepKeyword
     bool completingTime = false;
     // Junk may stand between a false start and the next message (see ShapeLimits).
     bool junkAfterFalseStart = true;
-    // The format's check where other bytes pass it by chance (see ShapeLimits).
+    // The format's check where other bytes pass it by chance, and the bits it covers (see ShapeLimits).
     MessageCheck check;
+    std::optional<CheckedBits> checked;
     // The header of a message of an id its decoder does not read (see UnreadStartOf).
     Datagram unreadStart;
     // The arguments that shape the description and the replay (--observation TYPE:TAG).

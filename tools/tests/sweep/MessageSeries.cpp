@@ -457,9 +457,18 @@ const std::map<std::string, MessageCheck>& Checks()
              const size_t size = b[3] == 0xFF ? (size_t{b[4]} << 8 | b[5]) + 7 : b[3] + size_t{5};
              return count >= size && Sum(b, 1, size) == 0;
          }},
-        // Its decoder does not check the telegram's checksum: 18 bytes from STX to ETX are a telegram.
+        // 18 bytes from STX to ETX, the low six bits of the checksum before the ETX 0x3F XOR those of the
+        // bytes from the STX on.
         {"ANSCHUTZ_STANDARD20",
-         [](const uint8_t* b, size_t count) { return count >= 18 && b[0] == 0x02 && b[17] == 0x03; }},
+         [](const uint8_t* b, size_t count)
+         {
+             if (count < 18 || b[0] != 0x02 || b[17] != 0x03)
+                 return false;
+             uint8_t x = 0x3F;
+             for (size_t i = 1; i < 16; ++i)
+                 x = static_cast<uint8_t>(x ^ (b[i] & 0x3F));
+             return (b[16] & 0x3F) == x;
+         }},
         // STX, status, type, the length of the bytes from the next on to the checksum, the sum of those from
         // the status on, ETX.
         {"GSOF",
@@ -506,5 +515,19 @@ MessageCheck CheckOf(const std::string& keyword)
 {
     const auto found = Checks().find(keyword);
     return found == Checks().end() ? MessageCheck{} : found->second;
+}
+
+std::optional<CheckedBits> CheckedBitsOf(const std::string& keyword)
+{
+    static const std::map<std::string, CheckedBits> checked{
+        // A group's times, data and checksum, in front of its terminator.
+        {"POSMV", {8, 2, 0xFF}},
+        // The six bits of the characters the checksum covers, and of the checksum.
+        {"ANSCHUTZ_STANDARD20", {1, 1, 0x3F}},
+        // The bytes after the start byte, the XOR among them.
+        {"IXSEA_USBL_INS1", {1, 0, 0xFF}},
+    };
+    const auto found = checked.find(keyword);
+    return found == checked.end() ? std::nullopt : std::optional<CheckedBits>(found->second);
 }
 } // namespace Vek::tools::sweep

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Vek::tools::sweep
@@ -23,6 +24,17 @@ MessageSeries SeriesOf(const std::string& keyword);
 // others.
 using MessageCheck = std::function<bool(const uint8_t* bytes, size_t count)>;
 MessageCheck CheckOf(const std::string& keyword);
+
+// The bits of a message that the keyword's check covers, a bit of any value the decoder reads among them:
+// those of bits in each byte from first up to fromEnd bytes before the message's end. Given for a format
+// framed as a byte stream whose decoder refuses a message that fails its check.
+struct CheckedBits
+{
+    size_t first = 0;
+    size_t fromEnd = 0;
+    uint8_t bits = 0;
+};
+std::optional<CheckedBits> CheckedBitsOf(const std::string& keyword);
 
 // The header of a message of an id the keyword's decoder does not read, announcing a longer message than
 // the keyword's and passing the header's own check where it has one: a false start that only the check of

@@ -18,7 +18,7 @@ public:
                   std::mt19937_64& random)
         : m_series(series), m_message(series(0)), m_framing(framing),
           m_perDatagram(framing != Framing::Stream), m_most(limits.most),
-          m_junkAfterFalseStart(limits.junkAfterFalseStart), m_check(limits.check),
+          m_junkAfterFalseStart(limits.junkAfterFalseStart), m_check(limits.check), m_checked(limits.checked),
           m_unreadStart(limits.unreadStart), m_random(random)
     {
         const Datagram& message = m_message;
@@ -55,6 +55,24 @@ public:
         m_falseStarts.push_back({Index(), m_current.size(), count});
         Refused(count);
         m_falseStartOpen = !m_junkAfterFalseStart && !m_perDatagram;
+    }
+
+    // The next message of the series with one bit that its format's check covers flipped: refused as
+    // corrupt, and the next message taken is the same one whole. The starts inside it are failed as a false
+    // start's are, so that none passes the check by chance with the bytes behind it.
+    void Corrupt()
+    {
+        const CheckedBits& checked = *m_checked;
+        Datagram message = m_series(m_next);
+        const size_t at = checked.first + Below(message.size() - checked.first - checked.fromEnd);
+        std::vector<int> bits;
+        for (int bit = 0; bit < 8; ++bit)
+            if ((checked.bits >> bit & 1) != 0)
+                bits.push_back(bit);
+        message[at] = static_cast<uint8_t>(message[at] ^ 1u << bits[Below(bits.size())]);
+        m_falseStarts.push_back({Index(), m_current.size(), message.size()});
+        m_current.insert(m_current.end(), message.begin(), message.end());
+        m_stream.otherBytes += message.size();
     }
 
     // The header of a message of an id the decoder does not read, announcing more bytes than the message
@@ -328,6 +346,7 @@ private:
     // message's.
     bool m_falseStartOpen = false;
     MessageCheck m_check;
+    std::optional<CheckedBits> m_checked;
     Datagram m_unreadStart;
     // Where each false start lies: its datagram, its first byte in it and its bytes.
     struct PlacedFalseStart
@@ -395,6 +414,13 @@ ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size
             alone();
             alone();
         }
+        // A message with a checked bit flipped, the same one whole behind it in its datagram.
+        if (framing == Framing::Stream && limits.checked && room(2))
+        {
+            stream.Corrupt();
+            alone();
+            alone();
+        }
     }
     // A stray byte before the stream: a message's last byte, as the tail of one the receiver joined late.
     if (stream.Chance(20) && hostile)
@@ -431,6 +457,8 @@ ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size
                     else
                         stream.FalseStart();
                 }
+                if (framing == Framing::Stream && limits.checked && hostile && stream.Chance(10))
+                    stream.Corrupt();
                 stream.Whole();
             }
             stream.Close();

@@ -1,7 +1,7 @@
 // A random stream of datagram shapes made of a series of messages of a sensor's format: what a vessel's
 // network can bring a driver (empty datagrams, single bytes, the largest datagrams, messages cut over several
-// datagrams, several messages a datagram, garbage between them, false starts, messages cut short, datagrams
-// that come twice), with where each message begins and ends.
+// datagrams, several messages a datagram, garbage between them, false starts, messages cut short, corrupt
+// messages, datagrams that come twice), with where each message begins and ends.
 #pragma once
 
 #include "tools/controller/CaptureFile.h"
@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -63,17 +64,21 @@ struct ShapeLimits
     // The format's check, where other bytes pass it by chance: no false start and the bytes behind it pass,
     // as they would be a message of the format that the stream does not count.
     MessageCheck check{};
+    // The bits the format's check covers: with the hostile shapes, a message with one of them flipped goes
+    // before some messages, refused as the corrupt message it is.
+    std::optional<CheckedBits> checked{};
     // The header of a message of an id the decoder does not read (see UnreadStartOf); empty for none.
     Datagram unreadStart{};
     // Each hostile shape at least once, before the random ones: a stray byte before the stream, a false
     // start before a message, a message cut short before a whole one, one cut by its last byte before one
-    // in the next datagram, and the false start of an unread id before one, each with a message alone in
-    // the next datagram; so that a small stream meets them all.
+    // in the next datagram, the false start of an unread id before one, and a message with a checked bit
+    // flipped before the same one whole, each with a message alone in the next datagram; so that a small
+    // stream meets them all.
     bool everyHostileShape = false;
 };
 
 // The messages that every hostile shape, each with the messages alone behind it, takes at most.
-constexpr size_t kMessagesOfEveryHostileShape = 9;
+constexpr size_t kMessagesOfEveryHostileShape = 11;
 
 // The shapes of a format's stream, its messages taken from the series in turn: about messages messages.
 ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size_t messages,

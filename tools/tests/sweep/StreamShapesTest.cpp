@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <numeric>
 #include <set>
@@ -180,18 +181,9 @@ TEST(StreamShapesOfAFormatFramedByItsStart, HoldNoMessageButThoseCounted)
     }
 }
 
-// The keywords whose check a false start and the bytes behind it may pass by chance, and whether every byte
-// of a message is checked (a telegram whose decoder ignores its checksum has only its STX and ETX).
-struct WeakCheck
-{
-    const char* keyword;
-    bool everyByte;
-};
-
-const WeakCheck kWeakChecks[] = {
-    {"IXSEA_USBL_INS1", true}, {"KEARFOTT_SEANAV", true},      {"ATS_BINARY", true},
-    {"XSENS_MTI", true},       {"ANSCHUTZ_STANDARD20", false}, {"GSOF", true},
-};
+// The keywords whose check a false start and the bytes behind it may pass by chance.
+const char* const kWeakChecks[] = {"IXSEA_USBL_INS1", "KEARFOTT_SEANAV",     "ATS_BINARY",
+                                   "XSENS_MTI",       "ANSCHUTZ_STANDARD20", "GSOF"};
 
 SweepKeyword KeywordOf(const std::string& name)
 {
@@ -204,10 +196,10 @@ SweepKeyword KeywordOf(const std::string& name)
 // The check is the oracle of the next test: it must take every message of the series and refuse one changed.
 TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
 {
-    for (const WeakCheck& test : kWeakChecks)
+    for (const char* name : kWeakChecks)
     {
-        SCOPED_TRACE(test.keyword);
-        const SweepKeyword keyword = KeywordOf(test.keyword);
+        SCOPED_TRACE(name);
+        const SweepKeyword keyword = KeywordOf(name);
         ASSERT_TRUE(keyword.series && keyword.check);
         for (uint32_t n = 0; n < 100; ++n)
         {
@@ -215,13 +207,12 @@ TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
             ASSERT_TRUE(keyword.check(message.data(), message.size())) << "message " << n;
             ASSERT_FALSE(keyword.check(message.data(), message.size() - 1)) << "message " << n << " cut";
             for (size_t k = 0; k < message.size(); ++k)
-                if (test.everyByte || k == 0 || k + 1 == message.size())
-                {
-                    message[k] ^= 1;
-                    EXPECT_FALSE(keyword.check(message.data(), message.size()))
-                        << "message " << n << ", byte " << k;
-                    message[k] ^= 1;
-                }
+            {
+                message[k] ^= 1;
+                EXPECT_FALSE(keyword.check(message.data(), message.size()))
+                    << "message " << n << ", byte " << k;
+                message[k] ^= 1;
+            }
         }
     }
 }
@@ -230,10 +221,10 @@ TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
 // stream does not count: no false start of the streams of a format whose check passes by chance passes it.
 TEST(StreamShapesOfAFormatWithAWeakCheck, HoldNoFalseStartThatPassesIt)
 {
-    for (const WeakCheck& test : kWeakChecks)
+    for (const char* name : kWeakChecks)
     {
-        SCOPED_TRACE(test.keyword);
-        const SweepKeyword keyword = KeywordOf(test.keyword);
+        SCOPED_TRACE(name);
+        const SweepKeyword keyword = KeywordOf(name);
         ASSERT_TRUE(keyword.series && keyword.check);
         const bool perDatagram = keyword.framing != Framing::Stream;
         for (uint64_t seed = 1; seed <= 100; ++seed)
@@ -307,6 +298,7 @@ TEST(StreamShapesOfTheTests, BeginWithEveryHostileShapeOfTheFraming)
         ShapeLimits limits;
         limits.junkAfterFalseStart = keyword.junkAfterFalseStart;
         limits.check = keyword.check;
+        limits.checked = keyword.checked;
         limits.unreadStart = keyword.unreadStart;
         limits.everyHostileShape = true;
         const ShapedStream stream = MakeShapedStream(keyword.series, keyword.framing, 0, limits, random);
@@ -326,7 +318,8 @@ TEST(StreamShapesOfTheTests, BeginWithEveryHostileShapeOfTheFraming)
             return bytes.size() >= count &&
                    std::equal(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(count), first.begin());
         };
-        bool stray = false, falseStart = false, cutThenWhole = false, oneByteCut = false, unread = false;
+        bool stray = false, falseStart = false, cutThenWhole = false, oneByteCut = false, unread = false,
+             corrupt = false;
         for (size_t d = 0; d < stream.datagrams.size(); ++d)
         {
             const Datagram& datagram = stream.datagrams[d];
@@ -347,12 +340,32 @@ TEST(StreamShapesOfTheTests, BeginWithEveryHostileShapeOfTheFraming)
             if (d > 0 && datagram.size() > first.size() && datagram.size() < 2 * first.size() &&
                 isPrefix(datagram, datagram.size() - first.size()) && alone(d + 1))
                 cutThenWhole = true;
+            // A message with one bit that its check covers flipped, which the check refuses, and the same
+            // message whole behind it in the datagram.
+            const size_t n = keyword.message.size();
+            if (keyword.checked && d > 0 && counted(d) && datagram.size() == 2 * n)
+            {
+                int flipped = 0;
+                size_t at = 0;
+                for (size_t k = 0; k < n; ++k)
+                    if (datagram[k] != datagram[n + k])
+                    {
+                        flipped += std::popcount(static_cast<uint8_t>(datagram[k] ^ datagram[n + k]));
+                        at = k;
+                    }
+                const auto bit = static_cast<uint8_t>(datagram[at] ^ datagram[n + at]);
+                corrupt =
+                    corrupt || (flipped == 1 && at >= keyword.checked->first &&
+                                at + keyword.checked->fromEnd < n && (bit & keyword.checked->bits) != 0 &&
+                                (!keyword.check || !keyword.check(datagram.data(), n)) && alone(d + 1));
+            }
         }
         EXPECT_TRUE(stray);
         EXPECT_TRUE(oneByteCut);
         EXPECT_TRUE(cutThenWhole);
         EXPECT_TRUE(falseStart);
         EXPECT_EQ(unread, stream_ && !keyword.unreadStart.empty());
+        EXPECT_EQ(corrupt, stream_ && keyword.checked.has_value());
     }
 }
 } // namespace StreamShapesTest
