@@ -1,5 +1,6 @@
 #include "tools/tests/sweep/MessageSeries.h"
 
+#include "core/encoding/crc.h"
 #include "decoders/tests/DtmEncoder.h"
 #include "decoders/tests/Dvl500Encoder.h"
 #include "decoders/tests/EchoSounderEncoder.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <map>
+#include <span>
 
 namespace Vek::tools::sweep
 {
@@ -422,6 +424,20 @@ uint8_t Sum(const uint8_t* bytes, size_t from, size_t end)
     return static_cast<uint8_t>(sum);
 }
 
+// A message of size bytes read from the datagram's first byte, its sync bytes not looked at: the CRC-16
+// of the bytes from the third to the last two, which hold it low byte first, is its whole check, which
+// garbage before a message passes one time in 65,536.
+MessageCheck SeapathBinaryCheck(size_t size)
+{
+    return [size](const uint8_t* b, size_t count)
+    {
+        if (count < size)
+            return false;
+        const auto crc = Vek::encoding::kCrc16X25Engine.Compute(std::span(b + 2, size - 4));
+        return b[size - 2] == (crc & 0xFF) && b[size - 1] == (crc >> 8 & 0xFF);
+    };
+}
+
 const std::map<std::string, MessageCheck>& Checks()
 {
     static const std::map<std::string, MessageCheck> checks{
@@ -479,6 +495,8 @@ const std::map<std::string, MessageCheck>& Checks()
              const size_t size = b[3] + size_t{6};
              return count >= size && Sum(b, 1, size - 2) == b[size - 2] && b[size - 1] == 0x03;
          }},
+        {"SEAPATH_BIN26", SeapathBinaryCheck(52)},
+        {"SEAPATH_BIN23", SeapathBinaryCheck(44)},
     };
     return checks;
 }

@@ -20,8 +20,9 @@ MessageSeries SeriesOf(const std::string& keyword);
 
 // Whether the count bytes from the first on begin with a message that the keyword's decoder takes whole: its
 // start, its length as its header gives it, and its check. Given for a format whose check is a byte or less,
-// which other bytes pass by chance (one time in 256), or that its decoder does not check; nullptr for the
-// others.
+// which other bytes pass by chance (one time in 256), or that its decoder does not check, and for one whose
+// decoder of a message a datagram reads the datagram's first bytes as a message without looking for its
+// start (the check of the rest is all that refuses garbage before a message); nullptr for the others.
 using MessageCheck = std::function<bool(const uint8_t* bytes, size_t count)>;
 MessageCheck CheckOf(const std::string& keyword);
 

@@ -41,6 +41,10 @@ public:
     {
         if (m_falseStartOpen)
             return;
+        // Garbage that begins a datagram is a false start to a decoder of one message a datagram that reads
+        // the datagram's first bytes as a message without looking for its start.
+        if (m_perDatagram && m_current.empty())
+            m_falseStarts.push_back({Index(), 0, count});
         for (size_t k = 0; k < count; ++k)
             m_current.push_back(m_garbageBytes[Below(m_garbageBytes.size())]);
         m_stream.otherBytes += count;

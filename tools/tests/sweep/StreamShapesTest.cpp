@@ -5,6 +5,8 @@
 #include "tools/tests/sweep/StreamShapes.h"
 #include "tools/tests/sweep/DatagramSweep.h"
 
+#include "testsupport/Hex.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,9 +183,20 @@ TEST(StreamShapesOfAFormatFramedByItsStart, HoldNoMessageButThoseCounted)
     }
 }
 
-// The keywords whose check a false start and the bytes behind it may pass by chance.
-const char* const kWeakChecks[] = {"IXSEA_USBL_INS1", "KEARFOTT_SEANAV",     "ATS_BINARY",
-                                   "XSENS_MTI",       "ANSCHUTZ_STANDARD20", "GSOF"};
+// The keywords whose check a false start and the bytes behind it may pass by chance, and the first bytes,
+// unlooked at, of a message that its decoder of one message a datagram reads from the datagram's first byte
+// without looking for its start: no other byte of the datagram begins one.
+struct WeakCheck
+{
+    const char* keyword;
+    size_t unlooked = 0;
+};
+
+const WeakCheck kWeakChecks[] = {
+    {"IXSEA_USBL_INS1"},  {"KEARFOTT_SEANAV"},     {"ATS_BINARY"},
+    {"XSENS_MTI"},        {"ANSCHUTZ_STANDARD20"}, {"GSOF"},
+    {"SEAPATH_BIN26", 2}, {"SEAPATH_BIN23", 2},
+};
 
 SweepKeyword KeywordOf(const std::string& name)
 {
@@ -196,10 +209,10 @@ SweepKeyword KeywordOf(const std::string& name)
 // The check is the oracle of the next test: it must take every message of the series and refuse one changed.
 TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
 {
-    for (const char* name : kWeakChecks)
+    for (const WeakCheck& test : kWeakChecks)
     {
-        SCOPED_TRACE(name);
-        const SweepKeyword keyword = KeywordOf(name);
+        SCOPED_TRACE(test.keyword);
+        const SweepKeyword keyword = KeywordOf(test.keyword);
         ASSERT_TRUE(keyword.series && keyword.check);
         for (uint32_t n = 0; n < 100; ++n)
         {
@@ -209,7 +222,7 @@ TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
             for (size_t k = 0; k < message.size(); ++k)
             {
                 message[k] ^= 1;
-                EXPECT_FALSE(keyword.check(message.data(), message.size()))
+                EXPECT_EQ(keyword.check(message.data(), message.size()), k < test.unlooked)
                     << "message " << n << ", byte " << k;
                 message[k] ^= 1;
             }
@@ -221,10 +234,10 @@ TEST(ChecksOfTheSeries, TakeEachMessageAndRefuseOneChanged)
 // stream does not count: no false start of the streams of a format whose check passes by chance passes it.
 TEST(StreamShapesOfAFormatWithAWeakCheck, HoldNoFalseStartThatPassesIt)
 {
-    for (const char* name : kWeakChecks)
+    for (const WeakCheck& test : kWeakChecks)
     {
-        SCOPED_TRACE(name);
-        const SweepKeyword keyword = KeywordOf(name);
+        SCOPED_TRACE(test.keyword);
+        const SweepKeyword keyword = KeywordOf(test.keyword);
         ASSERT_TRUE(keyword.series && keyword.check);
         const bool perDatagram = keyword.framing != Framing::Stream;
         for (uint64_t seed = 1; seed <= 100; ++seed)
@@ -275,7 +288,8 @@ TEST(StreamShapesOfAFormatWithAWeakCheck, HoldNoFalseStartThatPassesIt)
                 return false;
             };
             for (size_t r = 0; r < reads.size(); ++r)
-                for (size_t at = 0; at < reads[r].size(); ++at)
+                for (size_t at = 0;
+                     at < (test.unlooked ? std::min<size_t>(1, reads[r].size()) : reads[r].size()); ++at)
                 {
                     EXPECT_TRUE(inMessage[r][at] ||
                                 !keyword.check(reads[r].data() + at, reads[r].size() - at) ||
@@ -286,6 +300,55 @@ TEST(StreamShapesOfAFormatWithAWeakCheck, HoldNoFalseStartThatPassesIt)
         }
     }
 }
+
+// A datagram of a sweep's run, 19 bytes of garbage before two messages, whose first 52 bytes passed the
+// CRC: its decoder, which reads a datagram's first bytes as a message without looking for its sync bytes,
+// published a heading read from the first message's longitude. Garbage that begins a datagram of one message
+// a datagram is a false start, made to fail the check; with a check that passes one time in two, so that the
+// streams of a few seeds meet it often.
+TEST(StreamShapesOfOneMessageADatagram, BeginWithNoGarbageThatPassesTheCheck)
+{
+    const std::string message = "aa536631860209c420000000fc71c71c000010e1ff830096ff06001e00b6fe948000005b4000"
+                                "ff4a663186001388ff7e000004bb";
+    const std::string failedBytes =
+        Vek::TestSupport::unhex("e9c03df7d15c117d34691386986b0105034fd7" + message + message);
+    const Datagram failed(failedBytes.begin(), failedBytes.end());
+    ASSERT_EQ(failed.size(), 123u);
+    EXPECT_TRUE(KeywordOf("SEAPATH_BIN26").check(failed.data(), failed.size()));
+
+    const Case& test = kCases[1];
+    ASSERT_EQ(test.framing, Framing::FirstOfDatagram);
+    const size_t size = test.message.size();
+    const MessageCheck evenSum = [size](const uint8_t* b, size_t count)
+    { return count >= size && std::accumulate(b, b + size, 0u) % 2 == 0; };
+    const MessageSeries series = SeriesOf(test);
+    size_t garbageFirst = 0;
+    for (uint64_t seed = 1; seed <= 20; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937_64 random(seed);
+        ShapeLimits limits;
+        limits.check = evenSum;
+        const ShapedStream stream = MakeShapedStream(series, test.framing, 60, limits, random);
+        for (size_t d = 0; d < stream.datagrams.size(); ++d)
+        {
+            const Datagram& datagram = stream.datagrams[d];
+            const auto begins = [&](const PlacedMessage& placed)
+            {
+                const Datagram message = series(placed.number);
+                return placed.first == d && datagram.size() >= size &&
+                       std::equal(message.begin(), message.end(), datagram.begin());
+            };
+            if (std::none_of(stream.messages.begin(), stream.messages.end(), begins))
+            {
+                garbageFirst += datagram.size() >= size ? 1 : 0;
+                EXPECT_FALSE(evenSum(datagram.data(), datagram.size())) << "datagram " << d;
+            }
+        }
+    }
+    EXPECT_GT(garbageFirst, 20u) << "datagrams of a message's length or more that begin with no message";
+}
+
 // The tests' small streams begin with each hostile shape of the keyword's framing, each followed by a
 // datagram that is a message alone, so that every run meets them all and a message timed by the datagram
 // before its own shows.
