@@ -395,11 +395,8 @@ const record* linked_point(const store& data, const dtm& surface, std::size_t i)
 
 const record* linked_number(const store& data, const dtm& surface, int32_t number)
 {
-    const std::vector<int32_t>& numbers = surface.adjacency.numbers();
-    const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
-    if (at == numbers.end() || *at != number)
-        return nullptr;
-    return linked_point(data, surface, static_cast<std::size_t>(at - numbers.begin()));
+    const auto i = surface.adjacency.place_of(number);
+    return i ? linked_point(data, surface, *i) : nullptr;
 }
 
 std::optional<dtm_height> triangle_height(const store& data, const dtm& surface, std::size_t i, double x,
