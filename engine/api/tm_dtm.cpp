@@ -194,7 +194,7 @@ int TM_QuickProfile(int context, int, const char* layers, double x1, double y1, 
                                     if (only >= 0 && layer != only)
                                         continue;
                                     for (std::vector<vertex_xy>& stretch :
-                                         profile(index_of(c, layer), x1, y1, x2, y2))
+                                         profile(surface, index_of(c, layer), x1, y1, x2, y2))
                                     {
                                         record r;
                                         r.type = record_type::polyline;

@@ -43,5 +43,7 @@ extern "C"
     int TM_SetContourSettings(int context, double interval, double value2, double reference,
                               const int* values4to16, const char* texts);
     // Draws the contours of the DTM of dtmLayer as lines on layer, each carrying its level as its elevation.
+    // TM_ERR_LIMIT: more levels within the DTM's heights than a drawing holds, or an interval too fine to
+    // tell one level from the next at those heights.
     int TM_GenerateContours(int context, int reserved, int dtmLayer, int layer, int reserved2);
 }

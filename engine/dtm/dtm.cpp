@@ -4,6 +4,7 @@
 
 #include "engine/api/tm_results.h"
 #include "engine/store/failure.h"
+#include "geo2/grids/tin/exact_predicates.h"
 #include "geo2/grids/tin/triangulator.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <numeric>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 namespace Vek::engine
@@ -52,7 +54,10 @@ constexpr double kInsideTolerance = 1e-12;
 constexpr double kPlaceUnits = 8.0;
 
 // More levels than this would be a mistaken interval, not a drawing.
-constexpr double kMaximumLevels = 100000.0;
+constexpr int64_t kMaximumLevels = 100000;
+// Levels are numbered from the one nearest 0; a level numbered beyond this many lies within a quarter of
+// the interval of its neighbours' rounding, so that neighbouring numbers would draw one height twice.
+constexpr double kNumberedLevels = 0x1p50;
 
 using side_key = std::pair<int32_t, int32_t>;
 
@@ -292,6 +297,38 @@ huge_vector<uint32_t> space_places(xy_points& points)
     places.resize(kept);
     return places;
 }
+
+// The surface at the places along the section (fractions of it), as stretches within the DTM.
+std::vector<std::vector<vertex_xy>> stretches_along(const dtm_index& index, double x1, double y1, double x2,
+                                                    double y2, std::vector<double> along)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
+    std::sort(along.begin(), along.end());
+    along.erase(std::unique(along.begin(), along.end(), [](double a, double b) { return b - a < 1e-12; }),
+                along.end());
+    std::vector<std::vector<vertex_xy>> stretches;
+    std::vector<vertex_xy> current;
+    double previous = 0.0;
+    for (double s : along)
+    {
+        const auto h = index.height_at(x1 + s * dx, y1 + s * dy);
+        // Two heights on the DTM's edge may face each other across a gap in it.
+        const double middle = (previous + s) / 2;
+        if (!h || (!current.empty() && !index.height_at(x1 + middle * dx, y1 + middle * dy)))
+        {
+            if (current.size() >= 2)
+                stretches.push_back(std::move(current));
+            current.clear();
+        }
+        if (h)
+            current.push_back(vertex_xy{s * length, h->z});
+        previous = s;
+    }
+    if (current.size() >= 2)
+        stretches.push_back(std::move(current));
+    return stretches;
+}
 } // namespace
 
 dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
@@ -507,55 +544,90 @@ int32_t boundary_sides(const dtm& surface)
     return surface.adjacency.boundary_sides();
 }
 
-std::vector<std::vector<vertex_xy>> profile(const dtm_index& index, double x1, double y1, double x2,
-                                            double y2)
+std::vector<std::vector<vertex_xy>> profile(const dtm& surface, const dtm_index& index, double x1, double y1,
+                                            double x2, double y2)
 {
     const double dx = x2 - x1, dy = y2 - y1;
     const double length = std::hypot(dx, dy);
     std::vector<double> along{0.0, 1.0};
-    for (const int32_t i : index.triangles_along(x1, y1, x2, y2))
+    if (!(length > 0.0))
+        return stretches_along(index, x1, y1, x2, y2, std::move(along));
+    // The section enters and leaves each triangle where it meets a corner or crosses a side; between two
+    // such places every triangle it lies in stays the same, so the surface is straight there. From the
+    // triangles the index finds along it, the walk goes on across every side and corner the section meets
+    // to the triangles there, so a triangle the index passed over is still reached from its neighbour.
+    // Which side of the section each corner lies on is decided exactly: the two triangles of a side agree
+    // whether the section crosses it, however near a corner or along a side it runs.
+    std::vector<int32_t> walk = index.triangles_along(x1, y1, x2, y2);
+    std::unordered_set<int32_t> reached(walk.begin(), walk.end());
+    const auto reach = [&](int32_t t)
     {
-        const auto c = index.corners(static_cast<std::size_t>(i));
+        if (reached.insert(t).second)
+            walk.push_back(t);
+    };
+    // The fraction of the section at a position's foot on it.
+    const auto at = [&](double x, double y) { return ((x - x1) * dx + (y - y1) * dy) / (length * length); };
+    std::vector<double> meets;
+    std::vector<int32_t> shared;
+    while (!walk.empty())
+    {
+        const auto t = static_cast<std::size_t>(walk.back());
+        walk.pop_back();
+        const auto c = index.corners(t);
         if (!c)
             continue;
+        const std::array<int32_t, 3>& numbers = index.numbers(t);
+        std::array<int, 3> side{};
+        meets.clear();
         for (std::size_t k = 0; k < 3; ++k)
         {
-            const dtm_corner& a = (*c)[k];
-            const dtm_corner& b = (*c)[(k + 1) % 3];
-            const double ex = b.x - a.x, ey = b.y - a.y;
-            const double denominator = dx * ey - dy * ex;
-            if (denominator == 0.0)
-                continue;
-            const double s = ((a.x - x1) * ey - (a.y - y1) * ex) / denominator;
-            const double u = ((a.x - x1) * dy - (a.y - y1) * dx) / denominator;
-            if (s > 0.0 && s < 1.0 && u >= 0.0 && u <= 1.0)
-                along.push_back(s);
+            const double turn = geo2::orientation(x1, y1, x2, y2, (*c)[k].x, (*c)[k].y);
+            side[k] = (turn > 0.0) - (turn < 0.0);
+            if (side[k] == 0)
+                meets.push_back(at((*c)[k].x, (*c)[k].y));
         }
-    }
-    std::sort(along.begin(), along.end());
-    along.erase(std::unique(along.begin(), along.end(), [](double a, double b) { return b - a < 1e-12; }),
-                along.end());
-    std::vector<std::vector<vertex_xy>> stretches;
-    std::vector<vertex_xy> current;
-    double previous = 0.0;
-    for (double s : along)
-    {
-        const auto h = index.height_at(x1 + s * dx, y1 + s * dy);
-        // Two heights on the DTM's edge may face each other across a gap in it.
-        const double middle = (previous + s) / 2;
-        if (!h || (!current.empty() && !index.height_at(x1 + middle * dx, y1 + middle * dy)))
+        std::array<bool, 3> crossed{};
+        for (std::size_t k = 0; k < 3; ++k)
         {
-            if (current.size() >= 2)
-                stretches.push_back(std::move(current));
-            current.clear();
+            crossed[k] = side[k] * side[(k + 1) % 3] < 0;
+            if (!crossed[k])
+                continue;
+            // From the lower corner, so that both triangles of the side place its crossing alike.
+            const dtm_corner* a = &(*c)[k];
+            const dtm_corner* b = &(*c)[(k + 1) % 3];
+            if (std::tie(b->x, b->y) < std::tie(a->x, a->y))
+                std::swap(a, b);
+            const double da = (a->x - x1) * dy - (a->y - y1) * dx;
+            const double db = (b->x - x1) * dy - (b->y - y1) * dx;
+            // Rounded distances of one sign, or of a corner a hair off the section: the crossing stays on
+            // the side either way.
+            const double f = da == db ? 0.5 : std::clamp(da / (da - db), 0.0, 1.0);
+            meets.push_back(at(a->x + f * (b->x - a->x), a->y + f * (b->y - a->y)));
         }
-        if (h)
-            current.push_back(vertex_xy{s * length, h->z});
-        previous = s;
+        // A triangle the section's line misses, or meets only beyond the section's ends, leads nowhere.
+        if (meets.empty() || *std::max_element(meets.begin(), meets.end()) < 0.0 ||
+            *std::min_element(meets.begin(), meets.end()) > 1.0)
+            continue;
+        for (const double s : meets)
+            if (s > 0.0 && s < 1.0)
+                along.push_back(s);
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            if (side[k] == 0)
+                for (const int32_t next : surface.adjacency.triangles_at(numbers[k]))
+                    reach(next);
+            if (!crossed[k])
+                continue;
+            const auto first = surface.adjacency.triangles_at(numbers[k]);
+            const auto second = surface.adjacency.triangles_at(numbers[(k + 1) % 3]);
+            shared.clear();
+            std::set_intersection(first.begin(), first.end(), second.begin(), second.end(),
+                                  std::back_inserter(shared));
+            for (const int32_t next : shared)
+                reach(next);
+        }
     }
-    if (current.size() >= 2)
-        stretches.push_back(std::move(current));
-    return stretches;
+    return stretches_along(index, x1, y1, x2, y2, std::move(along));
 }
 
 std::vector<contour_line> contours(const dtm_index& index, double interval, double reference)
@@ -586,13 +658,29 @@ std::vector<contour_line> contours(const dtm_index& index, double interval, doub
     std::vector<contour_line> lines;
     if (triangles.empty())
         return lines;
-    require((high - low) / interval <= kMaximumLevels, TM_ERR_LIMIT);
+    // The remainder is exact: it names the reference's levels from within one interval of 0, so that a
+    // reference far beyond the heights moves no level.
+    const double base = std::fmod(reference, interval);
+    const double lowest = std::ceil((low - base) / interval), highest = std::floor((high - base) / interval);
+    require(std::abs(lowest) <= kNumberedLevels && std::abs(highest) <= kNumberedLevels, TM_ERR_LIMIT);
+    const auto level_of = [&](int64_t k) { return base + static_cast<double>(k) * interval; };
+    // The quotients above round: the first and the last level are those within the heights.
+    auto first = static_cast<int64_t>(lowest), last = static_cast<int64_t>(highest);
+    while (level_of(first - 1) >= low)
+        --first;
+    while (level_of(first) < low)
+        ++first;
+    while (level_of(last + 1) <= high)
+        ++last;
+    while (level_of(last) > high)
+        --last;
+    require(last - first < kMaximumLevels, TM_ERR_LIMIT);
     std::vector<crossing> crossings;
     std::vector<std::pair<side_key, side_key>> pieces;
     std::vector<std::pair<std::pair<side_key, side_key>, std::size_t>> twice;
-    for (double k = std::ceil((low - reference) / interval); reference + k * interval <= high; k += 1.0)
+    for (int64_t k = first; k <= last; ++k)
     {
-        const double level = reference + k * interval;
+        const double level = level_of(k);
         crossings.clear();
         pieces.clear();
         for (const auto& c : triangles)

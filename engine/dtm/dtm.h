@@ -100,11 +100,11 @@ std::optional<std::array<double, 4>> corner_reach(const std::array<dtm_corner, 3
 int32_t boundary_sides(const dtm& surface);
 
 class dtm_index;
-// The surface of the index's DTM along the section from (x1, y1) to (x2, y2): every stretch within the DTM
-// as the distance from the section's start and the height, at the ends and wherever the section crosses a
-// triangle side.
-std::vector<std::vector<vertex_xy>> profile(const dtm_index& index, double x1, double y1, double x2,
-                                            double y2);
+// The surface of the DTM along the section from (x1, y1) to (x2, y2), read through its index: every
+// stretch within the DTM as the distance from the section's start and the height, at the ends and wherever
+// the section crosses a triangle side or meets a corner.
+std::vector<std::vector<vertex_xy>> profile(const dtm& surface, const dtm_index& index, double x1, double y1,
+                                            double x2, double y2);
 
 struct contour_line
 {
@@ -115,5 +115,7 @@ struct contour_line
 
 // The contours at every multiple of the interval from the reference level within the DTM's heights. A
 // corner counts as above a level only when it is higher, so a contour through a corner runs through it.
+// Refused with TM_ERR_LIMIT: more levels within the heights than a drawing holds, or levels so many
+// intervals from 0 that the heights cannot tell one from the next.
 std::vector<contour_line> contours(const dtm_index& index, double interval, double reference);
 } // namespace Vek::engine

@@ -374,6 +374,53 @@ TEST_F(SquareDtm, AnExistingContourLayerIsReplacedOnlyWhenTheUserAgrees)
     }
 }
 
+// Levels are the reference's multiples of the interval wherever the reference lies, counted with an
+// integer: a reference beyond 2^53 still gives the levels within the heights, and an interval that gives
+// more levels than a drawing holds, or levels the heights cannot tell apart, is refused and draws nothing.
+TEST_F(SquareDtm, ContourLevelsFromAnyReferenceAndTooManyLevelsRefused)
+{
+    const int c = project.m_hContext;
+    const int flat = project.FindOrCreateLayer("FLAT");
+    for (const double x : {0.0, 10.0, 20.0})
+        PutPoint(x, x == 10.0 ? 10.0 : 0.0, -20.0, flat);
+    const int drawn = project.FindOrCreateLayer("DRAWN");
+    ASSERT_EQ(TM_DtmLink(c, surveyLayer, nullptr), TM_OK);
+    ASSERT_EQ(TM_DtmLink(c, flat, nullptr), TM_OK);
+    struct Case
+    {
+        int layer;
+        double interval, reference;
+        int status;
+        std::set<double> levels;
+    };
+    const std::set<double> fives{5.0, 10.0, 15.0};
+    for (const Case& k :
+         {Case{surveyLayer, 5.0, 0.0, TM_OK, fives}, Case{surveyLayer, 5.0, 1e16, TM_OK, fives},
+          Case{surveyLayer, 5.0, 1e17, TM_OK, fives}, Case{surveyLayer, 5.0, -1e17, TM_OK, fives},
+          Case{surveyLayer, 5.0, 1e16 + 2.0, TM_OK, {2.0, 7.0, 12.0, 17.0}},
+          Case{surveyLayer, 5.0, 2.5, TM_OK, {2.5, 7.5, 12.5, 17.5}},
+          Case{surveyLayer, 1e-6, 0.0, TM_ERR_LIMIT, {}}, Case{surveyLayer, 1e-15, 1e16, TM_ERR_LIMIT, {}},
+          Case{flat, 1e-13, 0.0, TM_OK, {}}, Case{flat, 1e-15, 0.0, TM_ERR_LIMIT, {}},
+          Case{flat, 1e-300, 0.0, TM_ERR_LIMIT, {}}})
+    {
+        SCOPED_TRACE(std::to_string(k.layer) + " every " + std::to_string(k.interval) + " from " +
+                     std::to_string(k.reference));
+        ASSERT_EQ(TM_SetContourSettings(c, k.interval, 0.0, k.reference, nullptr, nullptr), TM_OK);
+        const int before = project.GetObjectCount();
+        EXPECT_EQ(TM_GenerateContours(c, 0, k.layer, drawn, 0), k.status);
+        std::set<double> levels;
+        for (const auto& [level, xy] : LinesOn(drawn))
+            levels.insert(level);
+        EXPECT_EQ(levels, k.levels);
+        if (k.status != TM_OK)
+        {
+            EXPECT_EQ(project.GetObjectCount(), before);
+        }
+        for (int record = project.GetObjectCount(); record > before; --record)
+            ASSERT_EQ(TM_DeleteRecs(c, record), TM_OK);
+    }
+}
+
 // A square at 0 (south) and 20 (north) around a centre at 10: the contour at 10 runs through the centre,
 // which it holds once, and the one at 0 along the south side, which it draws once.
 TEST_F(ProjectDtm, AContourThroughAPointAtItsLevelHoldsThatPointOnce)

@@ -329,9 +329,9 @@ int Run(const Options& options, int input, int output)
             project.CheckDtm(layer, &start) == FALSE)
         {
             Say(project.m_nStatus == TM_ERR_LIMIT ? "--contours " + options.intervalText +
-                                                        ": more levels between the lowest and the highest "
-                                                        "sounding than the engine draws: no "
-                                                        "contours; give a larger interval"
+                                                        ": more levels than the engine draws, between the "
+                                                        "lowest and the highest sounding or counted from "
+                                                        "level 0 to them: no contours; give a larger interval"
                                                   : "the contours cannot be drawn (engine status " +
                                                         std::to_string(project.m_nStatus) + ")");
             status = 1;

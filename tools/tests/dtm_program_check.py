@@ -202,6 +202,17 @@ check("an interval too fine: exit 1 naming it", result.returncode == 1 and resul
     "vek_dtm: --contours 1e-9: more levels") and result.stderr.count("\n") == 1, result.stderr)
 check("an interval too fine: the project written", os.path.exists(path("fine.pro")))
 
+# Levels 1e-15 apart at -20 m: two of them differ by less than the height's last digit; refused by name
+# before the count of levels from 0 ran past what a double counts, where it never ended.
+try:
+    result = subprocess.run([program, "--contours", "1e-15", path("three.xyz", "0 0 -20\n10 0 -20\n0 10 -20\n"),
+                             path("three.pro")], capture_output=True, text=True, timeout=60)
+    check("an interval finer than the heights: exit 1 naming it", result.returncode == 1 and result.stderr.startswith(
+        "vek_dtm: --contours 1e-15: more levels than the engine draws") and result.stderr.count("\n") == 1,
+        result.stderr)
+except subprocess.TimeoutExpired:
+    check("an interval finer than the heights: ends", False, "still running after 60 s")
+
 result = run(["--heights", path("windows.xyz", "\ufeff0 0 1\r\n10 0 2\r\n0 10 3\r\n10 10 4\r\n"),
               path("windows.pro")], "5 5\n")
 check("a byte order mark and CR LF: read", result.returncode == 0 and result.stdout == "5 5 2.5000\n",
