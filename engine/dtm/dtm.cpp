@@ -415,6 +415,7 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     for (const auto& t : ordered)
         surface.triangles.push_back({spaced[t[0]], spaced[t[1]], spaced[t[2]]});
     surface.adjacency = dtm_adjacency(std::move(spaced), std::move(ordered));
+    surface.losses = data.point_losses();
     surface.serials.reserve(surface.adjacency.numbers().size());
     for (const int32_t number : surface.adjacency.numbers())
         surface.serials.push_back(data.live(data.point_record(number)).serial);
