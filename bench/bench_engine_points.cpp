@@ -6,8 +6,11 @@
 // (bench/scipy_heights_times.py), on coordinates with the offset taken off and on the raw UTM ones, and
 // checked against them, then the next heights at other positions, and beside them the cost of one read that
 // waits on the one before over the DTM's size; then a height right after a point's position was read, right
-// after one point was edited, and with one sounding typed in degrees among the others. The link is set
-// beside scipy's on both kinds of coordinates too, with the memory it adds.
+// after one point was edited, after a cleaning pass of 100 and of 10,000 moves and between moves, and with
+// one sounding typed in degrees among the others. The link is set beside scipy's on both kinds of
+// coordinates too, with the memory it adds; and the link's memory, time and heights in four shapes of
+// survey beside scipy's: regular, with 100 soundings typed in degrees, with a second area 50 km away in the
+// same layer, and a multibeam swath of lines dense along track and sparse across.
 // Times are CPU seconds of the process, the link and scipy's triangulation also in wall seconds; the heap a
 // point takes is counted through malloc's own statistics.
 #include "engine/api/tm.h"
@@ -15,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -537,6 +541,38 @@ void Queries(benchmark::State& state)
         }
         state.counters["height_after_edit_us"] = 1e6 * (CpuSeconds() - began) / kHeights;
 
+        // A cleaning pass of points nudged a few centimetres, then heights at other positions: the moves with
+        // the height that follows them, per move, and the heights after them.
+        const auto nudge = [&]
+        {
+            const int point = 1 + static_cast<int>(next() * count) % count;
+            TM_GetPtXyz(p, point, &x, &y, &z);
+            TM_PutPtXyz(p, point, x + 0.05 * (next() - 0.5), y + 0.05 * (next() - 0.5), z);
+        };
+        for (const int moves : {100, 10000})
+        {
+            began = CpuSeconds();
+            for (int i = 0; i < moves; ++i)
+                nudge();
+            TM_GetDtmElevation(p, start, other[0], other[1], nullptr, nullptr, nullptr, nullptr, &found, &z);
+            state.counters["move_us_in_" + std::to_string(moves)] = 1e6 * (CpuSeconds() - began) / moves;
+            began = CpuSeconds();
+            for (int i = 0; i < kHeights; ++i)
+                TM_GetDtmElevation(p, start, other[2 * i], other[2 * i + 1], nullptr, nullptr, nullptr,
+                                   nullptr, &found, &z);
+            state.counters["height_after_" + std::to_string(moves) + "_moves_us"] =
+                1e6 * (CpuSeconds() - began) / kHeights;
+        }
+        // A move and a height in turn.
+        began = CpuSeconds();
+        for (int i = 0; i < kHeights; ++i)
+        {
+            nudge();
+            TM_GetDtmElevation(p, start, other[2 * i], other[2 * i + 1], nullptr, nullptr, nullptr, nullptr,
+                               &found, &z);
+        }
+        state.counters["move_and_height_us"] = 1e6 * (CpuSeconds() - began) / kHeights;
+
         // One sounding typed in degrees among the map coordinates, linked with the others.
         int blunder = 0;
         TM_NewPtRec(p, 4.5, 52.0, -20.0, 0, 0, 0, &blunder, nullptr);
@@ -563,4 +599,150 @@ void Queries(benchmark::State& state)
     state.counters["load_after"] = Load();
 }
 BENCHMARK(Queries)->Arg(10000)->Arg(1000000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+enum shape
+{
+    regular,
+    blunders,
+    second_area,
+    swath
+};
+
+// Soundings of that many in the shape, and the boxes (west, south, side) over which heights are asked.
+soundings MakeShape(int shape, int count, std::vector<std::array<double, 3>>& areas)
+{
+    soundings made;
+    const auto add = [&](const soundings& part, double east)
+    {
+        for (std::size_t i = 0; i < part.x.size(); ++i)
+        {
+            made.x.push_back(part.x[i] + east);
+            made.y.push_back(part.y[i]);
+            made.z.push_back(part.z[i]);
+        }
+        areas.push_back({500000.0 + east, 6500000.0, part.side});
+    };
+    switch (shape)
+    {
+    case blunders:
+    {
+        add(MakeSoundings(count - 100), 0.0);
+        // Typed in degrees: longitude and latitude of a place near the survey's zone.
+        for (int i = 0; i < 100; ++i)
+        {
+            made.x.push_back(4.0 + 0.01 * (i % 10) + 0.001 * i);
+            made.y.push_back(52.0 + 0.01 * (i / 10) + 0.0007 * i);
+            made.z.push_back(-20.0);
+        }
+        break;
+    }
+    case second_area:
+        add(MakeSoundings(count / 2), 0.0);
+        add(MakeSoundings(count - count / 2), 50000.0);
+        break;
+    case swath:
+    {
+        // Lines 10 m apart, a sounding every 10 cm along each, over a square.
+        const int lines = std::max(2, static_cast<int>(std::lround(std::sqrt(count / 100.0))));
+        const int along = count / lines;
+        uint64_t state = 5;
+        const auto next = [&]
+        {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return static_cast<double>(state >> 11) / 9007199254740992.0;
+        };
+        for (int l = 0; l < lines; ++l)
+            for (int k = 0; k < along; ++k)
+            {
+                const double x = 10.0 * l + 0.5 * (next() - 0.5), y = 0.1 * k + 0.02 * (next() - 0.5);
+                made.x.push_back(500000.0 + x);
+                made.y.push_back(6500000.0 + y);
+                made.z.push_back(-20.0 + 3.0 * std::sin(x / 150.0) * std::cos(y / 230.0));
+            }
+        areas.push_back({500000.0, 6500000.0, std::min(10.0 * (lines - 1), 0.1 * (along - 1))});
+        break;
+    }
+    default:
+        add(MakeSoundings(count), 0.0);
+    }
+    return made;
+}
+
+// The memory a link adds, its time and a height's beside scipy's, for a survey of that many soundings in
+// each shape.
+void Shapes(benchmark::State& state)
+{
+    const int shape = static_cast<int>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    std::vector<std::array<double, 3>> areas;
+    const soundings s = MakeShape(shape, count, areas);
+    constexpr int kHeights = 10000;
+    uint64_t seed = 9;
+    const auto next = [&]
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    std::vector<double> positions;
+    for (int i = 0; i < kHeights; ++i)
+    {
+        const auto& area = areas[static_cast<std::size_t>(i) % areas.size()];
+        positions.push_back(area[0] + area[2] * (0.02 + 0.96 * next()));
+        positions.push_back(area[1] + area[2] * (0.02 + 0.96 * next()));
+    }
+    std::vector<double> theirs;
+    const std::vector<scipy_heights> scipy = ScipyHeights(s, positions, theirs);
+    if (scipy.size() != 2)
+    {
+        state.SkipWithError("scipy did not run (Debian python3-scipy)");
+        return;
+    }
+    const double load_before = Load();
+    for (auto _ : state)
+    {
+        project p;
+        if (!AddArray(p, s))
+        {
+            state.SkipWithError("the points could not be added");
+            return;
+        }
+        const std::size_t resident = ResidentBytes("VmRSS:");
+        ResetPeak();
+        int start = 0;
+        double began = CpuSeconds();
+        if (TM_DtmLink(p, 0, &start) != TM_OK)
+        {
+            state.SkipWithError("the points could not be linked");
+            return;
+        }
+        const double link = CpuSeconds() - began;
+        state.counters["link_added_mb"] = (static_cast<double>(ResidentBytes("VmRSS:")) - resident) / 1e6;
+        state.counters["link_peak_added_mb"] =
+            (static_cast<double>(ResidentBytes("VmHWM:")) - resident) / 1e6;
+        state.counters["link_s"] = link;
+        state.counters["scipy_offset_removed_link_s"] = scipy[0].link_cpu;
+        state.counters["link_times_scipy_offset_removed"] = link / scipy[0].link_cpu;
+        int found = 0, disagree = 0;
+        double z = 0.0;
+        TM_GetDtmElevation(p, start, positions[0], positions[1], nullptr, nullptr, nullptr, nullptr, &found,
+                           &z);
+        began = CpuSeconds();
+        for (int i = 0; i < kHeights; ++i)
+        {
+            TM_GetDtmElevation(p, start, positions[2 * i], positions[2 * i + 1], nullptr, nullptr, nullptr,
+                               nullptr, &found, &z);
+            disagree += (found == 0) != std::isnan(theirs[static_cast<std::size_t>(i)]) ||
+                        (found && std::abs(z - theirs[static_cast<std::size_t>(i)]) > 1e-6);
+        }
+        state.counters["height_us"] = 1e6 * (CpuSeconds() - began) / kHeights;
+        state.counters["scipy_offset_removed_height_us"] = 1e6 * scipy[0].lookup_cpu / kHeights;
+        state.counters["heights_unlike_scipy"] = disagree;
+    }
+    state.counters["load_before"] = load_before;
+    state.counters["load_after"] = Load();
+}
+BENCHMARK(Shapes)
+    ->ArgsProduct({{regular, blunders, second_area, swath}, {10000, 1000000, 3000000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <utility>
 #include <vector>
 
@@ -84,10 +85,12 @@ std::vector<int32_t> links_of(const context& c, int point_number)
     std::vector<int32_t> links;
     for (const auto& [layer, surface] : c.dtms)
     {
-        if (!linked_number(c.data, surface, point_number))
+        // While no point has left the store since the link, each of the DTM's numbers is its own point.
+        const bool whole = c.data.point_losses() == surface.losses;
+        if (whole ? !surface.adjacency.place_of(point_number) : !linked_number(c.data, surface, point_number))
             continue;
         for (const int32_t linked : surface.adjacency.links_at(point_number))
-            if (linked_number(c.data, surface, linked))
+            if (whole || linked_number(c.data, surface, linked))
                 links.push_back(linked);
     }
     return links;
@@ -152,6 +155,7 @@ int TM_DtmLink(int context, int layer, int* start)
                 c.dtms.erase(layer);
                 throw;
             }
+            ::malloc_trim(0);
         });
 }
 

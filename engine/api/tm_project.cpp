@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <unistd.h>
+#include <utility>
 
 using namespace Vek::engine;
 
@@ -305,7 +306,7 @@ int TM_GetImageInfo(int context, int index, double* a, double* b, double* c, dou
     return with_project(context,
                         [&](Vek::engine::context& x)
                         {
-                            const auto& images = x.data.writable_content().images;
+                            const auto& images = std::as_const(x.data).content().images;
                             require(index >= 0 && index < static_cast<int>(images.size()), TM_ERR_ARGUMENT);
                             const image& i = images[index];
                             out(a, i.reals[0]);

@@ -484,6 +484,7 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     for (const auto& t : ordered)
         surface.triangles.push_back({spaced[t[0]], spaced[t[1]], spaced[t[2]]});
     surface.adjacency = dtm_adjacency(std::move(spaced), std::move(ordered));
+    surface.losses = data.point_losses();
     surface.serials.reserve(surface.adjacency.numbers().size());
     for (const int32_t number : surface.adjacency.numbers())
         surface.serials.push_back(data.live(data.point_record(number)).serial);
@@ -501,11 +502,8 @@ const record* linked_point(const store& data, const dtm& surface, std::size_t i)
 
 const record* linked_number(const store& data, const dtm& surface, int32_t number)
 {
-    const std::vector<int32_t>& numbers = surface.adjacency.numbers();
-    const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
-    if (at == numbers.end() || *at != number)
-        return nullptr;
-    return linked_point(data, surface, static_cast<std::size_t>(at - numbers.begin()));
+    const auto i = surface.adjacency.place_of(number);
+    return i ? linked_point(data, surface, *i) : nullptr;
 }
 
 std::optional<dtm_height> triangle_height(const store& data, const dtm& surface, std::size_t i, double x,

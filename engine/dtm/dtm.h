@@ -49,6 +49,8 @@ struct dtm
     dtm_adjacency adjacency;
     // The serial of each linked point, in the order of adjacency.numbers().
     std::vector<uint32_t> serials;
+    // The store's point losses at the link: while they stay, every point the DTM was linked with is there.
+    uint64_t losses = 0;
 };
 
 // The point adjacency.numbers()[i] of the DTM as the store holds it; nothing once that point is gone,

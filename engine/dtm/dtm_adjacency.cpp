@@ -10,6 +10,12 @@ namespace
 // A table by number costs this many entries a point at most: survey points are mostly numbered one after
 // another, while a few numbers in the millions beside them would make a table of millions.
 constexpr std::size_t kPlacesPerPoint = 4;
+
+// Numbers far apart spread over the slots of a hash table of 2^(32 - shift) slots.
+uint32_t slot_of(int32_t number, uint32_t shift)
+{
+    return (static_cast<uint32_t>(number) * 0x9e3779b1u) >> shift;
+}
 } // namespace
 
 dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, huge_vector<std::array<uint32_t, 3>> triangles)
@@ -44,6 +50,25 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, huge_vector<std::arra
     m_numbers.resize(numbers.size());
     for (std::size_t i = 0; i < m_points.size(); ++i)
         m_numbers[i] = numbers[m_points[i]];
+    if (m_place.empty() && !m_numbers.empty())
+    {
+        m_hashed = true;
+        std::size_t slots = 2;
+        m_hash_shift = 31;
+        while (slots < 2 * m_numbers.size())
+        {
+            slots *= 2;
+            --m_hash_shift;
+        }
+        m_place.assign(slots, -1);
+        for (std::size_t i = 0; i < m_numbers.size(); ++i)
+        {
+            uint32_t slot = slot_of(m_numbers[i], m_hash_shift);
+            while (m_place[slot] >= 0)
+                slot = (slot + 1) & static_cast<uint32_t>(slots - 1);
+            m_place[slot] = static_cast<int32_t>(i);
+        }
+    }
 
     // By point v, not by number: the triangles are in the order of their points in space, so that what
     // follows reads them one neighbourhood after another, not all over memory.
@@ -86,17 +111,24 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, huge_vector<std::arra
 
 std::optional<std::size_t> dtm_adjacency::place_of(int32_t number) const
 {
-    if (!m_place.empty())
-    {
-        const int64_t k = static_cast<int64_t>(number) - m_numbers.front();
-        if (k < 0 || k >= static_cast<int64_t>(m_place.size()) || m_place[static_cast<std::size_t>(k)] < 0)
-            return std::nullopt;
-        return static_cast<std::size_t>(m_place[static_cast<std::size_t>(k)]);
-    }
-    const auto at = std::lower_bound(m_numbers.begin(), m_numbers.end(), number);
-    if (at == m_numbers.end() || *at != number)
+    if (m_place.empty())
         return std::nullopt;
-    return static_cast<std::size_t>(at - m_numbers.begin());
+    if (m_hashed)
+    {
+        const auto last = static_cast<uint32_t>(m_place.size() - 1);
+        for (uint32_t slot = slot_of(number, m_hash_shift);; slot = (slot + 1) & last)
+        {
+            const int32_t place = m_place[slot];
+            if (place < 0)
+                return std::nullopt;
+            if (m_numbers[static_cast<std::size_t>(place)] == number)
+                return static_cast<std::size_t>(place);
+        }
+    }
+    const int64_t k = static_cast<int64_t>(number) - m_numbers.front();
+    if (k < 0 || k >= static_cast<int64_t>(m_place.size()) || m_place[static_cast<std::size_t>(k)] < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(m_place[static_cast<std::size_t>(k)]);
 }
 
 std::span<const int32_t> dtm_adjacency::triangles_at(int32_t number) const

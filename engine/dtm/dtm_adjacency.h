@@ -37,17 +37,20 @@ public:
     int32_t boundary_sides() const { return m_boundary; }
     // The places links_at has read its links from and the links there since the build.
     uint64_t examined() const { return m_examined.value(); }
-
-private:
-    // The place of the number in m_numbers; none when the DTM does not hold it.
+    // The place of the number in numbers(); none when the DTM does not hold it. One or two reads of a
+    // table, however the numbers lie: every corner of a height and every link of a point asks it.
     std::optional<std::size_t> place_of(int32_t number) const;
 
+private:
     std::vector<int32_t> m_numbers;
     std::vector<uint32_t> m_points;
     huge_vector<std::array<uint32_t, 3>> m_corners;
     // Place i in m_numbers of number m_numbers[0] + k at m_place[k], or -1, while the numbers lie close
-    // enough for such a table; a search of m_numbers beyond.
+    // enough for such a table. Beyond, m_place is a hash table of the places, at least twice the numbers
+    // in size, each number at the first free slot from its hash on.
     std::vector<int32_t> m_place;
+    bool m_hashed = false;
+    uint32_t m_hash_shift = 32;
     huge_vector<uint32_t> m_first; // point v's triangles are m_triangles[m_first[v] .. m_first[v + 1])
     huge_vector<int32_t> m_triangles;
     // Point v's links are m_links[m_first_link[v] .. m_first_link[v + 1]).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace Vek::engine
 {
@@ -19,22 +20,31 @@ constexpr std::size_t kMostCells = std::size_t{1} << 23;
 constexpr uint32_t kCrowded = 32;
 constexpr int kDeepest = 8;
 constexpr uint32_t kTrianglesPerPoint = 8;
-// Triangles read with every query before the grids are made again: a few microseconds a query, while
-// making them again takes a walk over every triangle.
-constexpr std::size_t kMostMoved = 1024;
+// The triangles sampled for the shape of the cells; their longest sides agree on a direction when the sum
+// of their directions (each doubled, so that opposite ones add up) is at least this part of their number;
+// a cell is at most this many times longer than wide.
+constexpr std::size_t kSampled = 65536;
+constexpr double kAgreeing = 0.5;
+constexpr double kMostAspect = 256.0;
 constexpr double kNoPlace = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
 uint32_t dtm_index::grid::column(double x) const
 {
-    const double at = std::floor((x - x0) / step);
+    const double at = std::floor((x - x0) / width);
     return at <= 0.0 ? 0 : static_cast<uint32_t>(std::min(at, static_cast<double>(columns - 1)));
 }
 
 uint32_t dtm_index::grid::row(double y) const
 {
-    const double at = std::floor((y - y0) / step);
+    const double at = std::floor((y - y0) / height);
     return at <= 0.0 ? 0 : static_cast<uint32_t>(std::min(at, static_cast<double>(rows - 1)));
+}
+
+std::array<double, 2> dtm_index::frame::of(double x, double y) const
+{
+    const double dx = x - x0, dy = y - y0;
+    return {cos * dx + sin * dy, cos * dy - sin * dx};
 }
 
 dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_surface(surface)
@@ -86,8 +96,8 @@ template <class Visit> void dtm_index::cover(const grid& g, const corner_region&
     {
         // The positions that fall in this row, wider by the margin, which holds the rounding of these sums:
         // the rows on the grid's edge take every position beyond it.
-        const double bottom = r == 0 ? -HUGE_VAL : g.y0 + static_cast<double>(r) * g.step - m;
-        const double top = r + 1 == g.rows ? HUGE_VAL : g.y0 + static_cast<double>(r + 1) * g.step + m;
+        const double bottom = r == 0 ? -HUGE_VAL : g.y0 + static_cast<double>(r) * g.height - m;
+        const double top = r + 1 == g.rows ? HUGE_VAL : g.y0 + static_cast<double>(r + 1) * g.height + m;
         double west = HUGE_VAL, east = -HUGE_VAL;
         for (std::size_t k = 0; k < 3; ++k)
         {
@@ -116,13 +126,12 @@ template <class Visit> void dtm_index::cover(const grid& g, const corner_region&
 
 void dtm_index::build()
 {
-    m_moved.clear();
-    m_is_moved.assign(m_surface.triangles.size(), false);
+    m_far.clear();
+    m_joined.clear();
     m_grids.clear();
     m_cells.clear();
     // An empty cell lists nothing at place 0.
     m_lists.assign(1, 0);
-    m_built = 0;
     m_reach = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
 
     std::array<double, 4> bounds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
@@ -149,15 +158,98 @@ void dtm_index::build()
     if (live.empty() || !(bounds[2] - bounds[0] > 0.0 && bounds[3] - bounds[1] > 0.0))
         return;
     // No triangle accepts a position farther out than twice its largest corner coordinate (its tolerance is
-    // a few units in the last place of that position): beyond it only moved triangles are read.
-    const double extent = std::max(bounds[2] - bounds[0], bounds[3] - bounds[1]);
+    // a few units in the last place of that position): beyond it only triangles moved there are read.
     m_size =
         2.0 * std::max({std::abs(bounds[0]), std::abs(bounds[1]), std::abs(bounds[2]), std::abs(bounds[3])});
+    m_frame.x0 = (bounds[0] + bounds[2]) / 2.0;
+    m_frame.y0 = (bounds[1] + bounds[3]) / 2.0;
+    shape(live);
+    bounds = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const uint32_t v : points)
+    {
+        const auto [x, y] = m_frame.of(m_points[v].x, m_points[v].y);
+        bounds = {std::min(bounds[0], x), std::min(bounds[1], y), std::max(bounds[2], x),
+                  std::max(bounds[3], y)};
+    }
+    if (!(bounds[2] - bounds[0] > 0.0 && bounds[3] - bounds[1] > 0.0))
+        return;
+    const double extent = std::max(bounds[2] - bounds[0], bounds[3] - bounds[1]);
     const double margin = 1e-6 * extent + 1e-9 * m_size;
     m_grids.push_back(grid_over(
         {bounds[0] - margin, bounds[1] - margin, bounds[2] + margin, bounds[3] + margin}, live.size()));
     m_cells.assign(static_cast<std::size_t>(m_grids[0].columns) * m_grids[0].rows, 0);
     fill(0, live, points, 0);
+}
+
+void dtm_index::shape(const huge_vector<uint32_t>& triangles)
+{
+    // A sample of the triangles says how they lie: the directions of their longest sides, each counted
+    // alike however long, and the middle sizes along and across the direction they agree on.
+    const std::size_t stride = std::max<std::size_t>(1, triangles.size() / kSampled);
+    double xx = 0.0, yy = 0.0, xy = 0.0;
+    std::size_t sampled = 0;
+    for (std::size_t i = 0; i < triangles.size(); i += stride)
+    {
+        const auto c = corners(triangles[i]);
+        double dx = 0.0, dy = 0.0, longest = 0.0;
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            const double ex = (*c)[(k + 1) % 3].x - (*c)[k].x, ey = (*c)[(k + 1) % 3].y - (*c)[k].y;
+            if (ex * ex + ey * ey > longest)
+            {
+                longest = ex * ex + ey * ey;
+                dx = ex;
+                dy = ey;
+            }
+        }
+        if (!(longest > 0.0 && std::isfinite(longest)))
+            continue;
+        xx += dx * dx / longest;
+        yy += dy * dy / longest;
+        xy += dx * dy / longest;
+        ++sampled;
+    }
+    // Sides in every direction (a survey of scattered soundings) agree on none: the axes stay.
+    if (sampled > 0 && std::hypot(xx - yy, 2.0 * xy) > kAgreeing * static_cast<double>(sampled))
+    {
+        const double angle = std::atan2(2.0 * xy, xx - yy) / 2.0;
+        m_frame.cos = std::cos(angle);
+        m_frame.sin = std::sin(angle);
+    }
+    std::vector<double> along, across;
+    for (std::size_t i = 0; i < triangles.size(); i += stride)
+    {
+        const auto c = corners(triangles[i]);
+        std::array<double, 4> box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (const dtm_corner& p : *c)
+        {
+            const auto [x, y] = m_frame.of(p.x, p.y);
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        }
+        along.push_back(box[2] - box[0]);
+        across.push_back(box[3] - box[1]);
+    }
+    const auto middle = [](std::vector<double>& v)
+    {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double aspect = along.empty() ? 1.0 : middle(along) / middle(across);
+    m_aspect = aspect >= 2.0 || aspect <= 0.5 ? std::clamp(aspect, 1.0 / kMostAspect, kMostAspect) : 1.0;
+}
+
+std::optional<corner_region> dtm_index::region_of(uint32_t t) const
+{
+    const auto c = corners(t);
+    auto region = c ? corner_reach_region(*c, m_size) : std::nullopt;
+    if (!region)
+        return std::nullopt;
+    for (auto& corner : region->corners)
+        corner = m_frame.of(corner[0], corner[1]);
+    // The turn rounds a position by a few units in the last place of the size, here and where a height
+    // or a section is turned into the frame.
+    region->margin += 32.0 * std::numeric_limits<double>::epsilon() * m_size;
+    return region;
 }
 
 dtm_index::grid dtm_index::grid_over(const std::array<double, 4>& bounds, std::size_t triangles) const
@@ -168,9 +260,10 @@ dtm_index::grid dtm_index::grid_over(const std::array<double, 4>& bounds, std::s
     const double width = bounds[2] - bounds[0], height = bounds[3] - bounds[1];
     const double cells = std::min(static_cast<double>(kMostCells),
                                   std::max(1.0, kCellsPerTriangle * static_cast<double>(triangles)));
-    g.step = std::max(std::sqrt(width * height / cells), std::max(width, height) / cells);
-    g.columns = std::max<uint32_t>(1, static_cast<uint32_t>(std::ceil(width / g.step)));
-    g.rows = std::max<uint32_t>(1, static_cast<uint32_t>(std::ceil(height / g.step)));
+    g.width = std::max(std::sqrt(width * height * m_aspect / cells), width / cells);
+    g.height = std::max(g.width / m_aspect, height / cells);
+    g.columns = std::max<uint32_t>(1, static_cast<uint32_t>(std::ceil(width / g.width)));
+    g.rows = std::max<uint32_t>(1, static_cast<uint32_t>(std::ceil(height / g.height)));
     g.first = m_cells.size();
     return g;
 }
@@ -182,17 +275,12 @@ void dtm_index::fill(std::size_t g, const huge_vector<uint32_t>& triangles,
     const std::size_t cells = static_cast<std::size_t>(at.columns) * at.rows;
     const auto cell_of = [&](uint32_t v)
     {
-        const dtm_corner& p = m_points[v];
-        return static_cast<std::size_t>(at.row(p.y)) * at.columns + at.column(p.x);
+        const auto [x, y] = m_frame.of(m_points[v].x, m_points[v].y);
+        return static_cast<std::size_t>(at.row(y)) * at.columns + at.column(x);
     };
     huge_vector<uint32_t> held(cells, 0);
     for (const uint32_t v : points)
         ++held[cell_of(v)];
-    const auto region_of = [&](uint32_t t)
-    {
-        const auto c = corners(t);
-        return c ? corner_reach_region(*c, m_size) : std::nullopt;
-    };
     // Each triangle's region is made twice, to count and to list, rather than held beside the lists.
     huge_vector<uint32_t> count(cells, 0);
     std::size_t listed = 0;
@@ -266,15 +354,15 @@ void dtm_index::fill(std::size_t g, const huge_vector<uint32_t>& triangles,
         std::array<double, 4> bounds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
         for (const uint32_t v : crowd_points[k])
         {
-            const dtm_corner& r = m_points[v];
-            bounds = {std::min(bounds[0], r.x), std::min(bounds[1], r.y), std::max(bounds[2], r.x),
-                      std::max(bounds[3], r.y)};
+            const auto [x, y] = m_frame.of(m_points[v].x, m_points[v].y);
+            bounds = {std::min(bounds[0], x), std::min(bounds[1], y), std::max(bounds[2], x),
+                      std::max(bounds[3], y)};
         }
         if (!(bounds[2] > bounds[0] && bounds[3] > bounds[1]))
         {
-            const double west = at.x0 + static_cast<double>(c % at.columns) * at.step;
-            const double south = at.y0 + static_cast<double>(c / at.columns) * at.step;
-            bounds = {west, south, west + at.step, south + at.step};
+            const double west = at.x0 + static_cast<double>(c % at.columns) * at.width;
+            const double south = at.y0 + static_cast<double>(c / at.columns) * at.height;
+            bounds = {west, south, west + at.width, south + at.height};
         }
         m_cells[at.first + c] = kFiner | static_cast<uint32_t>(m_grids.size());
         m_grids.push_back(grid_over(bounds, crowds[k].size()));
@@ -294,59 +382,132 @@ void dtm_index::follow()
     m_seen = m_data.point_changes();
     const std::vector<int32_t>& numbers = m_surface.adjacency.numbers();
     const dtm_corner gone{kNoPlace, kNoPlace, 0.0};
-    bool again = false;
     uint64_t compared = 0;
     const auto compare = [&](std::size_t i)
     {
         ++compared;
         dtm_corner& placed = m_points[m_surface.adjacency.point_of(i)];
         const record* linked = linked_point(m_data, m_surface, i);
-        if (!linked)
+        if (linked && linked->x == placed.x && linked->y == placed.y)
         {
-            // A triangle with a corner gone accepts nothing wherever it is listed.
-            placed = gone;
+            placed.z = linked->z;
             return;
         }
-        const record& r = *linked;
-        if (r.x == placed.x && r.y == placed.y)
-        {
-            placed.z = r.z;
+        // A triangle with a corner gone accepts nothing and is listed nowhere.
+        if (!linked && std::isnan(placed.x))
             return;
-        }
-        // Its triangles are read with every query from here on, wherever they are listed.
-        placed = {r.x, r.y, r.z};
-        if (!again)
-            for (const int32_t t : m_surface.adjacency.triangles_at(numbers[i]))
-                move(static_cast<std::size_t>(t));
-        again = m_moved.size() > kMostMoved;
+        const std::span<const int32_t> around = m_surface.adjacency.triangles_at(numbers[i]);
+        for (const int32_t t : around)
+            unlist(static_cast<uint32_t>(t));
+        placed = linked ? dtm_corner{linked->x, linked->y, linked->z} : gone;
+        for (const int32_t t : around)
+            list(static_cast<uint32_t>(t));
     };
     const auto compare_number = [&](int32_t number)
     {
-        const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
-        if (at != numbers.end() && *at == number)
-            compare(static_cast<std::size_t>(at - numbers.begin()));
+        if (const auto i = m_surface.adjacency.place_of(number))
+            compare(*i);
     };
     // The points the store names as changed, when it still knows them; every point else.
     if (!m_data.changes_since(since, compare_number))
         for (std::size_t i = 0; i < numbers.size(); ++i)
             compare(i);
     m_examined.add(compared);
-    if (again)
-        build();
 }
 
-void dtm_index::move(std::size_t triangle)
+template <class Visit> void dtm_index::listing(const grid& g, const corner_region& region, Visit visit) const
 {
-    if (m_is_moved[triangle])
+    cover(g, region,
+          [&](std::size_t c)
+          {
+              const uint32_t cell = m_cells[g.first + c];
+              if (cell & kFiner)
+                  listing(m_grids[cell & ~kFiner], region, visit);
+              else
+                  visit(g.first + c);
+          });
+}
+
+void dtm_index::unlist(uint32_t t)
+{
+    if (const auto far = std::find(m_far.begin(), m_far.end(), static_cast<int32_t>(t)); far != m_far.end())
+    {
+        m_far.erase(far);
         return;
-    m_is_moved[triangle] = true;
-    m_moved.push_back(static_cast<int32_t>(triangle));
+    }
+    const auto region = m_grids.empty() ? std::nullopt : region_of(t);
+    if (!region)
+        return;
+    listing(m_grids.front(), *region,
+            [&](std::size_t k)
+            {
+                const uint32_t place = m_cells[k];
+                uint32_t* const first = m_lists.data() + place + 1;
+                uint32_t* const end = first + m_lists[place];
+                if (uint32_t* const at = std::find(first, end, t); at != end)
+                {
+                    std::copy(at + 1, end, at);
+                    *(end - 1) = kFree;
+                    --m_lists[place];
+                    return;
+                }
+                const auto joined = m_joined.find(k);
+                if (joined == m_joined.end())
+                    return;
+                std::vector<uint32_t>& more = joined->second;
+                more.erase(std::remove(more.begin(), more.end(), t), more.end());
+                if (more.empty())
+                    m_joined.erase(joined);
+            });
+}
+
+void dtm_index::list(uint32_t t)
+{
+    const auto c = corners(t);
+    if (!c)
+        return;
+    // Beyond half the size the grids were made for, a triangle may accept positions the grids do not hold.
+    const double half = m_size / 2.0;
+    const bool near =
+        std::all_of(c->begin(), c->end(),
+                    [&](const dtm_corner& p) { return std::abs(p.x) <= half && std::abs(p.y) <= half; });
+    const auto region = near && !m_grids.empty() ? region_of(t) : std::nullopt;
+    if (!region)
+    {
+        if (!near || m_grids.empty())
+            m_far.push_back(static_cast<int32_t>(t));
+        return;
+    }
+    for (const auto& [x, y] : region->corners)
+        m_reach = {std::min(m_reach[0], x - region->margin), std::min(m_reach[1], y - region->margin),
+                   std::max(m_reach[2], x + region->margin), std::max(m_reach[3], y + region->margin)};
+    listing(m_grids.front(), *region,
+            [&](std::size_t k)
+            {
+                const uint32_t place = m_cells[k];
+                const uint32_t count = m_lists[place];
+                const std::size_t slot = std::size_t{place} + 1 + count;
+                if (place != 0 && slot < m_lists.size() && m_lists[slot] == kFree)
+                {
+                    uint32_t* const first = m_lists.data() + place + 1;
+                    uint32_t* const end = first + count;
+                    uint32_t* const at = std::upper_bound(first, end, t);
+                    std::copy_backward(at, end, end + 1);
+                    *at = t;
+                    ++m_lists[place];
+                    return;
+                }
+                std::vector<uint32_t>& more = m_joined[k];
+                more.insert(std::upper_bound(more.begin(), more.end(), t), t);
+            });
 }
 
 bool dtm_index::reached(double x, double y) const
 {
-    return !m_grids.empty() && x >= m_reach[0] && x <= m_reach[2] && y >= m_reach[1] && y <= m_reach[3] &&
-           std::max(std::abs(x), std::abs(y)) <= m_size;
+    if (m_grids.empty() || std::max(std::abs(x), std::abs(y)) > m_size)
+        return false;
+    const auto [u, v] = m_frame.of(x, y);
+    return u >= m_reach[0] && u <= m_reach[2] && v >= m_reach[1] && v <= m_reach[3];
 }
 
 std::optional<dtm_height> dtm_index::height_at(double x, double y) const
@@ -357,12 +518,15 @@ std::optional<dtm_height> dtm_index::height_at(double x, double y) const
     uint64_t tested = 0;
     if (reached(x, y))
     {
+        const auto [u, v] = m_frame.of(x, y);
         const grid* g = m_grids.data();
-        uint32_t cell = m_cells[g->first + static_cast<std::size_t>(g->row(y)) * g->columns + g->column(x)];
+        std::size_t k = g->first + static_cast<std::size_t>(g->row(v)) * g->columns + g->column(u);
+        uint32_t cell = m_cells[k];
         while (cell & kFiner)
         {
             g = &m_grids[cell & ~kFiner];
-            cell = m_cells[g->first + static_cast<std::size_t>(g->row(y)) * g->columns + g->column(x)];
+            k = g->first + static_cast<std::size_t>(g->row(v)) * g->columns + g->column(u);
+            cell = m_cells[k];
         }
         // Ascending: the first that accepts the position is the walk's.
         const uint32_t* listed = m_lists.data() + cell;
@@ -371,25 +535,32 @@ std::optional<dtm_height> dtm_index::height_at(double x, double y) const
             ++tested;
             found = height_in(listed[i], x, y);
         }
+        if (!m_joined.empty())
+            if (const auto joined = m_joined.find(k); joined != m_joined.end())
+                for (const uint32_t t : joined->second)
+                {
+                    if (found && static_cast<int32_t>(t) + 1 >= found->triangle)
+                        break;
+                    ++tested;
+                    if (auto here = height_in(t, x, y))
+                        found = here;
+                }
     }
-    // A moved triangle may be listed where it no longer is, or not where it is now.
-    for (const int32_t t : m_moved)
+    for (const int32_t t : m_far)
         if (!found || t + 1 < found->triangle)
         {
             ++tested;
-            if (auto moved = height_in(static_cast<std::size_t>(t), x, y))
-                found = moved;
+            if (auto here = height_in(static_cast<std::size_t>(t), x, y))
+                found = here;
         }
     m_examined.add(tested);
     return found;
 }
 
-void dtm_index::along(const grid& g, double x1, double y1, double x2, double y2,
-                      std::vector<int32_t>& found) const
+void dtm_index::along(const grid& g, const std::array<double, 4>& box, double x1, double y1, double x2,
+                      double y2, std::vector<int32_t>& found) const
 {
-    // The part of the section within the grid, a sixteenth of a cell wider each way, far more than the
-    // rounding of these sums.
-    const double wider = g.step / 16.0;
+    // The part of the section within the box the grid answers for.
     double from = 0.0, to = 1.0;
     const double dx = x2 - x1, dy = y2 - y1;
     const auto clip = [&](double p, double q)
@@ -403,42 +574,59 @@ void dtm_index::along(const grid& g, double x1, double y1, double x2, double y2,
             to = std::min(to, s);
         return from <= to;
     };
-    const double east = g.x0 + static_cast<double>(g.columns) * g.step;
-    const double north = g.y0 + static_cast<double>(g.rows) * g.step;
-    if (!(clip(-dx, x1 - (g.x0 - wider)) && clip(dx, east + wider - x1) && clip(-dy, y1 - (g.y0 - wider)) &&
-          clip(dy, north + wider - y1)))
+    if (!(clip(-dx, x1 - box[0]) && clip(dx, box[2] - x1) && clip(-dy, y1 - box[1]) && clip(dy, box[3] - y1)))
         return;
+    // Each cell's stretch a sixteenth of a cell wider each way, far more than the rounding of these sums;
+    // the cells on the grid's edge answer for every position beyond it.
+    const double wider_x = g.width / 16.0, wider_y = g.height / 16.0;
+    const auto west = [&](uint32_t c)
+    { return c == 0 ? -HUGE_VAL : g.x0 + static_cast<double>(c) * g.width - wider_x; };
+    const auto east = [&](uint32_t c)
+    { return c + 1 == g.columns ? HUGE_VAL : g.x0 + static_cast<double>(c + 1) * g.width + wider_x; };
+    const auto south = [&](uint32_t r)
+    { return r == 0 ? -HUGE_VAL : g.y0 + static_cast<double>(r) * g.height - wider_y; };
+    const auto north = [&](uint32_t r)
+    { return r + 1 == g.rows ? HUGE_VAL : g.y0 + static_cast<double>(r + 1) * g.height + wider_y; };
     const double ax = x1 + from * dx, ay = y1 + from * dy, bx = x1 + to * dx, by = y1 + to * dy;
-    for (uint32_t c = g.column(std::min(ax, bx)), last = g.column(std::max(ax, bx)); c <= last; ++c)
+    for (uint32_t c = g.column(std::min(ax, bx) - wider_x), last = g.column(std::max(ax, bx) + wider_x);
+         c <= last; ++c)
     {
         // The stretch of the section over this column.
         double low = std::min(ay, by), high = std::max(ay, by);
         if (dx != 0.0)
         {
-            const double left = std::max(std::min(ax, bx), g.x0 + static_cast<double>(c) * g.step - wider);
-            const double right =
-                std::min(std::max(ax, bx), g.x0 + static_cast<double>(c + 1) * g.step + wider);
+            const double left = std::max(std::min(ax, bx), west(c));
+            const double right = std::min(std::max(ax, bx), east(c));
             const double yl = y1 + (left - x1) / dx * dy, yr = y1 + (right - x1) / dx * dy;
             low = std::max(low, std::min(yl, yr));
             high = std::min(high, std::max(yl, yr));
         }
-        for (uint32_t r = g.row(low - wider), top = g.row(high + wider); r <= top; ++r)
+        for (uint32_t r = g.row(low - wider_y), top = g.row(high + wider_y); r <= top; ++r)
         {
-            const uint32_t cell = m_cells[g.first + static_cast<std::size_t>(r) * g.columns + c];
+            const std::size_t k = g.first + static_cast<std::size_t>(r) * g.columns + c;
+            const uint32_t cell = m_cells[k];
             if (cell & kFiner)
-                along(m_grids[cell & ~kFiner], x1, y1, x2, y2, found);
+                along(m_grids[cell & ~kFiner], {west(c), south(r), east(c), north(r)}, x1, y1, x2, y2, found);
             else
+            {
                 found.insert(found.end(), m_lists.begin() + cell + 1,
                              m_lists.begin() + cell + 1 + m_lists[cell]);
+                if (const auto joined = m_joined.find(k); joined != m_joined.end())
+                    found.insert(found.end(), joined->second.begin(), joined->second.end());
+            }
         }
     }
 }
 
 std::vector<int32_t> dtm_index::triangles_along(double x1, double y1, double x2, double y2) const
 {
-    std::vector<int32_t> found(m_moved);
+    std::vector<int32_t> found(m_far);
     if (!m_grids.empty())
-        along(m_grids.front(), x1, y1, x2, y2, found);
+    {
+        const auto [u1, v1] = m_frame.of(x1, y1);
+        const auto [u2, v2] = m_frame.of(x2, y2);
+        along(m_grids.front(), {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL}, u1, v1, u2, v2, found);
+    }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;

@@ -1,6 +1,6 @@
-// Grids of cells over a DTM's triangles, finer where the triangles crowd, so that a height or a section
-// reads the few triangles near it wherever the points lie; kept in step with the points that move after it
-// is built.
+// Grids of cells over a DTM's triangles, finer where the triangles crowd and shaped like the triangles, so
+// that a height or a section reads the few triangles near it wherever the points lie, in memory that grows
+// with the triangles whatever the survey's shape; kept in step with the points that move after it is built.
 #pragma once
 
 #include "engine/dtm/dtm.h"
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace Vek::engine
@@ -19,8 +20,8 @@ namespace Vek::engine
 // with the tolerance of height_at around it) meets the cell, so that a height read here is the one
 // height_at finds, in the same triangle; a cell that would list many around points of its own holds a grid
 // of its own instead, so a survey with one point far from the others still reads a few triangles a height.
-// The triangles around a point that moved after they were placed are read with every query instead, until
-// so many moved that the grids are made again.
+// The triangles around a point that moves leave the cells they were listed in and join those they meet
+// now, so a height after any number of moves reads as few triangles as on the fresh index.
 class dtm_index
 {
 public:
@@ -44,35 +45,57 @@ public:
     // The triangles the heights have tested and the points follow() compared with the store since the
     // build: what a query costs, which stays the same however many points lie elsewhere.
     uint64_t examined() const { return m_examined.value(); }
-    // The triangles the last build listed and the entries it moved as its lists grew: what the build
-    // cost, which grows with the triangles only.
+    // The triangles the build listed and the entries it moved as its lists grew: what the build cost,
+    // which grows with the triangles only. Moves add nothing: they never make the grids again.
     std::size_t built() const { return m_built; }
 
 private:
-    // Cells of step by step from (x0, y0); a position beyond the grid is in the cell at its edge.
+    // Cells of width by height from (x0, y0), in the frame of the grids; a position beyond the grid is in
+    // the cell at its edge.
     struct grid
     {
-        double x0 = 0.0, y0 = 0.0, step = 1.0;
+        double x0 = 0.0, y0 = 0.0, width = 1.0, height = 1.0;
         uint32_t columns = 1, rows = 1;
         std::size_t first = 0; // its cells are m_cells[first ..]
         uint32_t column(double x) const;
         uint32_t row(double y) const;
     };
+    // The grids' axes: turned so that the first runs along the triangles' long sides, from an origin at
+    // the DTM. A multibeam swath's triangles are slivers across its lines: cells as long and as narrow
+    // as they are list each in a few cells, where square ones would list it in tens.
+    struct frame
+    {
+        double x0 = 0.0, y0 = 0.0, cos = 1.0, sin = 0.0;
+        std::array<double, 2> of(double x, double y) const;
+    };
     // A cell with this bit holds the grid numbered by the others; else it is the place in m_lists of its
-    // count of triangles, followed by them.
+    // count of triangles, followed by them and by a slot of kFree for each triangle that has left it.
     static constexpr uint32_t kFiner = uint32_t{1} << 31;
+    static constexpr uint32_t kFree = ~uint32_t{0};
 
     void build();
-    // A grid of square cells over the bounds for that many triangles, its cells to follow the others.
+    // A grid over the bounds (in the frame) for that many triangles, of cells shaped as m_aspect says, its
+    // cells to follow the others.
     grid grid_over(const std::array<double, 4>& bounds, std::size_t triangles) const;
+    // Sets m_frame and m_aspect from the triangles.
+    void shape(const huge_vector<uint32_t>& triangles);
+    // Triangle t's region of accepted positions in the frame; nothing for one that accepts none.
+    std::optional<corner_region> region_of(uint32_t t) const;
     // Makes grid g's cells from the triangles that meet it, ascending, and the grids of its crowded cells;
     // points are the DTM's points v within it.
     void fill(std::size_t g, const huge_vector<uint32_t>& triangles, const huge_vector<uint32_t>& points,
               int depth);
     // Calls visit(cell) for each cell of grid g that the region meets.
     template <class Visit> void cover(const grid& g, const corner_region& region, Visit visit) const;
-    void along(const grid& g, double x1, double y1, double x2, double y2, std::vector<int32_t>& found) const;
-    void move(std::size_t triangle);
+    // Calls visit(k) for each cell m_cells[k] holding a list that the region meets, in the finest grids.
+    template <class Visit> void listing(const grid& g, const corner_region& region, Visit visit) const;
+    // Adds the triangles listed where the section meets grid g within the box (west, south, east, north) that
+    // the grid answers for.
+    void along(const grid& g, const std::array<double, 4>& box, double x1, double y1, double x2, double y2,
+               std::vector<int32_t>& found) const;
+    // Where triangle t is listed for its corners as m_points holds them: taken out, and put in.
+    void unlist(uint32_t t);
+    void list(uint32_t t);
     std::optional<dtm_height> height_in(std::size_t t, double x, double y) const;
     bool reached(double x, double y) const;
 
@@ -82,10 +105,14 @@ private:
     // Each of the DTM's points v as the store holds it, by which follow() sees what moved; NaN for a number
     // no point has.
     huge_vector<dtm_corner> m_points;
-    std::vector<int32_t> m_moved; // triangles read with every query
-    std::vector<bool> m_is_moved;
-    double m_size = 0.0;             // the largest coordinate the grids were made for
-    std::array<double, 4> m_reach{}; // west, south, east, north of every triangle's reach
+    // Triangles moved beyond the positions the grids were made for, read with every query.
+    std::vector<int32_t> m_far;
+    // Triangles that joined the cell m_cells[k] with no free slot in its list, ascending, by k.
+    std::unordered_map<std::size_t, std::vector<uint32_t>> m_joined;
+    double m_size = 0.0; // the largest coordinate the grids were made for
+    frame m_frame;
+    double m_aspect = 1.0;           // a cell's width over its height
+    std::array<double, 4> m_reach{}; // west, south, east, north of every triangle's reach, in the frame
     std::vector<grid> m_grids;       // the first over all the triangles
     huge_vector<uint32_t> m_cells;
     huge_vector<uint32_t> m_lists;

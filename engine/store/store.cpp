@@ -17,6 +17,7 @@ store::store(project content)
 void store::assign(project content)
 {
     m_every_point_changed = ++m_point_changes;
+    ++m_point_losses;
     m_project = std::move(content);
     index();
 }
@@ -171,6 +172,7 @@ void store::remove(int32_t handle)
     {
         m_points.erase(r.point_number);
         free_number(r.point_number);
+        ++m_point_losses;
     }
     r = record{};
     r.deleted = true;

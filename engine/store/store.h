@@ -30,6 +30,7 @@ public:
     project& writable_content()
     {
         m_every_point_changed = ++m_point_changes;
+        ++m_point_losses;
         return m_project;
     }
     // Replaces the content and rebuilds the index; throws a failure for duplicate point numbers. Records
@@ -67,6 +68,9 @@ public:
     // writable content, an add or removal of a point; never by a read. What is built from the points'
     // positions (a DTM's index) is current while this count is what it was built at.
     uint64_t point_changes() const { return m_point_changes; }
+    // Raised by every access that may delete a point or give its number to another point: a removal of a
+    // point, writable content, an assign. While it stays, each point number names the point it named.
+    uint64_t point_losses() const { return m_point_losses; }
     // Calls visit(number) with the number of the point each change after the count since touched, and gives
     // true; gives false and calls nothing when the store no longer knows them: a change that may have
     // touched every point, or more changes than it keeps.
@@ -99,7 +103,8 @@ private:
     int64_t m_top = 1; // one past the highest number in use
     uint64_t m_point_changes = 0;
     uint64_t m_every_point_changed = 0; // the last change that may have touched every point
-    std::vector<int32_t> m_changed;     // the point each change touched, at its count modulo kKeptChanges
-    uint32_t m_last_serial = 0;         // kept through assign, so that no serial is given twice
+    uint64_t m_point_losses = 0;
+    std::vector<int32_t> m_changed; // the point each change touched, at its count modulo kKeptChanges
+    uint32_t m_last_serial = 0;     // kept through assign, so that no serial is given twice
 };
 } // namespace Vek::engine

@@ -84,6 +84,9 @@ TEST(DtmAdjacency, LinksAndEdgeAreThoseOfAWalkOverEveryTriangle)
         {
             const std::set<int32_t>& expected = linked[number];
             alone += expected.empty();
+            const auto place = surface.adjacency.place_of(number);
+            ASSERT_TRUE(place.has_value()) << "point " << number;
+            EXPECT_EQ(surface.adjacency.numbers()[*place], number);
             const std::span<const int32_t> links = surface.adjacency.links_at(number);
             EXPECT_EQ(std::vector<int32_t>(links.begin(), links.end()),
                       std::vector<int32_t>(expected.begin(), expected.end()))
@@ -95,7 +98,10 @@ TEST(DtmAdjacency, LinksAndEdgeAreThoseOfAWalkOverEveryTriangle)
             EXPECT_GT(alone, 0u);
         }
         for (const int32_t nowhere : {0, -1, std::numeric_limits<int32_t>::max(), 1000000})
+        {
             EXPECT_TRUE(surface.adjacency.links_at(nowhere).empty()) << nowhere;
+            EXPECT_FALSE(surface.adjacency.place_of(nowhere).has_value()) << nowhere;
+        }
     }
 }
 } // namespace

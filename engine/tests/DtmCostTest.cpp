@@ -1,6 +1,7 @@
 // What a height and a point's links examine of a DTM, as the engine counts it: as much at 300 thousand
-// soundings as at 10 thousand, also with one sounding typed in degrees among the map coordinates, and for a
-// height asked right after a point was read or edited.
+// soundings as at 10 thousand, also with one sounding typed in degrees among the map coordinates, for a
+// height asked right after a point was read or edited, and for heights after a cleaning pass moved
+// thousands of points, which leaves the index to follow them where they moved rather than build it again.
 #include "engine/api/context.h"
 #include "engine/api/tm.h"
 #include "engine/tests/EngineTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -19,10 +21,13 @@ using Vek::TestSupport::TempFolder;
 
 struct Cost
 {
-    double height = 0.0;     // triangles and points examined a height
-    double links = 0.0;      // links and slots examined for a point's links, asked one by one
-    double after_read = 0.0; // examined by a height asked right after a point's position was read
-    double after_edit = 0.0; // examined by a height asked right after a point was moved a little
+    double height = 0.0;      // triangles and points examined a height
+    double links = 0.0;       // links and slots examined for a point's links, asked one by one
+    double after_read = 0.0;  // examined by a height asked right after a point's position was read
+    double after_edit = 0.0;  // examined by a height asked right after a point was moved a little
+    double after_moves = 0.0; // examined by a height after a cleaning pass moved many points
+    double per_move = 0.0;    // examined to follow one of those moves
+    bool built_again = false; // whether the index was made again for them
 };
 
 // Soundings at map coordinates, ten thousand to the hectare, and the blunder beside them when asked.
@@ -62,6 +67,13 @@ Cost Measure(int count, bool blunder)
             { found = links ? c.dtms.at(0).adjacency.examined() : c.indexes.at(0)->examined(); });
         return static_cast<double>(found);
     };
+    const auto built = [&]
+    {
+        std::size_t found = 0;
+        Vek::engine::with_project(context,
+                                  [&](Vek::engine::context& c) { found = c.indexes.at(0)->built(); });
+        return found;
+    };
     const auto height = [&]
     {
         int found = 0;
@@ -100,7 +112,6 @@ Cost Measure(int count, bool blunder)
     }
     cost.after_read = (examined(false) - before) / kReads;
 
-    // Each moved point's triangles are read with every height from then on: as many at any size.
     constexpr int kEdits = 20;
     before = examined(false);
     for (int i = 0; i < kEdits; ++i)
@@ -112,6 +123,32 @@ Cost Measure(int count, bool blunder)
         height();
     }
     cost.after_edit = (examined(false) - before) / kEdits;
+
+    // A cleaning pass of points nudged a few centimetres, some more than once, then heights: after a
+    // hundred moves, and after thousands. The first height follows the moves.
+    const std::size_t built_before = built();
+    const auto clean = [&](int moves)
+    {
+        double start = examined(false);
+        for (int i = 0; i < moves; ++i)
+        {
+            const int point = 1 + static_cast<int>(unit(random) * count);
+            double px = 0.0, py = 0.0, pz = 0.0;
+            EXPECT_EQ(TM_GetPtXyz(context, point, &px, &py, &pz), TM_OK);
+            EXPECT_EQ(TM_PutPtXyz(context, point, px + 0.05 * (unit(random) - 0.5),
+                                  py + 0.05 * (unit(random) - 0.5), pz),
+                      TM_OK);
+        }
+        height();
+        cost.per_move = std::max(cost.per_move, (examined(false) - start) / moves);
+        start = examined(false);
+        for (int i = 0; i < kQueries; ++i)
+            height();
+        cost.after_moves = std::max(cost.after_moves, (examined(false) - start) / kQueries);
+    };
+    clean(100);
+    clean(3000);
+    cost.built_again = built() != built_before;
     EXPECT_EQ(TM_CloseProject(context), TM_OK);
     return cost;
 }
@@ -130,6 +167,9 @@ TEST(DtmCost, AHeightAndAPointsLinksExamineAsMuchAtAnySizeAndBesideABlunder)
             EXPECT_LE(cost.links, 2.0 * small.links);
             EXPECT_LE(cost.after_read, 2.0 * small.height);
             EXPECT_LE(cost.after_edit, 2.0 * small.after_edit);
+            EXPECT_LE(cost.after_moves, 2.0 * small.height);
+            EXPECT_LE(cost.per_move, 2.0 * small.per_move);
+            EXPECT_FALSE(cost.built_again);
         }
 }
 } // namespace

@@ -270,6 +270,102 @@ TEST(DtmIndex, FollowsPointsMovedDeletedAndNumberedAgainAfterItWasMade)
     }
 }
 
+// Moves one after another, each followed before the next, as an editor makes them: a cleaning pass of small
+// nudges, after which a height reads as few triangles as on the fresh index; then moves across the
+// neighbours, back to where a point was, far off and back, and points deleted. The index gives the walk's
+// heights throughout and is never built again.
+TEST(DtmIndex, FollowsThousandsOfMovesOneAtATimeWithoutBuildingAgain)
+{
+    LinkedSurvey survey(150, 40);
+    dtm_index index(survey.data, survey.surface);
+    const std::size_t built = index.built();
+    std::mt19937_64 random(19);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto examined_per_height = [&]
+    {
+        const uint64_t before = index.examined();
+        constexpr int kHeights = 1000;
+        for (int i = 0; i < kHeights; ++i)
+            index.height_at(500000.0 + 1000.0 * unit(random), 6500000.0 + 1000.0 * unit(random));
+        return static_cast<double>(index.examined() - before) / kHeights;
+    };
+    const double fresh = examined_per_height();
+    std::vector<std::pair<double, double>> linked_at;
+    for (const int32_t h : survey.handles)
+        linked_at.emplace_back(survey.data.live(h).x, survey.data.live(h).y);
+    const auto check = [&](int move)
+    {
+        std::vector<std::pair<double, double>> queries;
+        for (int i = 0; i < 300; ++i)
+            queries.emplace_back(499900.0 + 1200.0 * unit(random), 6499900.0 + 1200.0 * unit(random));
+        for (const auto& t : survey.surface.triangles)
+        {
+            std::array<const record*, 3> c{};
+            bool whole = true;
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                const int32_t h = survey.data.point_record(t[k]);
+                whole = whole && h != 0;
+                c[k] = h ? &std::as_const(survey.data).live(h) : nullptr;
+            }
+            if (whole)
+                queries.emplace_back((c[0]->x + c[1]->x + c[2]->x) / 3.0,
+                                     (c[0]->y + c[1]->y + c[2]->y) / 3.0);
+        }
+        for (const auto& [x, y] : queries)
+            ExpectSameHeight(Vek::engine::height_at(survey.data, survey.surface, x, y), index.height_at(x, y),
+                             "after move " + std::to_string(move) + " at " + std::to_string(x) + " " +
+                                 std::to_string(y));
+    };
+    // A cleaning pass: every point nudged a few centimetres, many of them more than once.
+    for (int move = 1; move <= 1200; ++move)
+    {
+        record& r = survey.data.writable(survey.handles[static_cast<std::size_t>(unit(random) * 190.0)]);
+        r.x += 0.05 * (unit(random) - 0.5);
+        r.y += 0.05 * (unit(random) - 0.5);
+        index.follow();
+        if (move % 600 == 0)
+            check(move);
+    }
+    EXPECT_LE(examined_per_height(), 2.0 * fresh);
+    // Then moves across the survey, far off and back, back to where a point was linked, and deletions.
+    for (int move = 1; move <= 600; ++move)
+    {
+        const std::size_t i = static_cast<std::size_t>(unit(random) * 150.0);
+        const int32_t h = survey.handles[i];
+        if (!survey.data.is_live(h))
+            continue;
+        if (move % 200 == 0)
+            survey.data.remove(h);
+        else if (move % 200 == 100)
+        {
+            survey.data.writable(h).x += 5.0e6;
+            index.follow();
+            check(move);
+            survey.data.writable(h).x = linked_at[i].first;
+            survey.data.writable(h).y = linked_at[i].second;
+        }
+        else if (unit(random) < 0.7)
+        {
+            record& r = survey.data.writable(h);
+            r.x = 500000.0 + 1000.0 * unit(random);
+            r.y = 6500000.0 + 1000.0 * unit(random);
+        }
+        else
+        {
+            record& r = survey.data.writable(h);
+            r.x = linked_at[i].first;
+            r.y = linked_at[i].second;
+        }
+        index.follow();
+        if (move % 150 == 0)
+            check(move);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    EXPECT_EQ(index.built(), built);
+}
+
 // A section's triangles from the grids hold every triangle with a side the section crosses or touches,
 // whichever way the section runs and wherever it starts, also after a point moved.
 TEST(DtmIndex, ASectionMeetsEveryTriangleWhoseSideItCrosses)

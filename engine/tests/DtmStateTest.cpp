@@ -1,10 +1,12 @@
-// Seeded random sequences of calls on two layers of points (adds, deletes, moves, new heights, reads, undo,
-// compression, links, heights, links of points, profiles and contours), each step checked against a model of
-// the points as they are now and of what each DTM was linked with. The model triangulates by brute force:
-// with points at random positions the Delaunay triangulation is unique. A DTM keeps the points it was linked
-// with until it is linked again: a moved point moves its triangles, a new height changes them, a deleted
-// point leaves a hole, also after the store gives its number to a new point; undo brings back the points it
-// brings back.
+// Seeded random sequences of calls on two layers of points (adds, deletes, moves one at a time and in bulk,
+// new heights, reads by every read call, undo, compression, links, heights, links of points, profiles and
+// contours), each step checked against a model of the points as they are now and of what each DTM was
+// linked with. No read counts as a change, and moves leave each DTM's index to follow the points, never to
+// be made again. A profile has the height the DTM gives at each of its own positions. The model triangulates
+// by brute force: with points at random positions the Delaunay triangulation is unique. A DTM keeps the
+// points it was linked with until it is linked again: a moved point moves its triangles, a new height changes
+// them, a deleted point leaves a hole, also after the store gives its number to a new point; undo brings back
+// the points it brings back.
 //
 // VEK_DTM_STATE_SEED and VEK_DTM_STATE_SECONDS run sequences from that seed on, one seed after another,
 // until that many seconds have passed (scripts/dtm-soak).
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -45,6 +48,7 @@ struct ModelPoint
     int handle = 0;
     int layer = 0;
     double x = 0.0, y = 0.0, z = 0.0;
+    bool tagged = false; // has the point attributes, with its id as "setrec"
 };
 
 using Triangle = std::array<int, 3>; // ids, ascending
@@ -154,6 +158,8 @@ public:
             EXPECT_EQ(TM_NewLayer(c, 1, 1, 0, 1, 0, 0, 0, name.c_str(), &m_layers[l]), TM_OK);
         }
         EXPECT_EQ(TM_NewLayer(c, 1, 1, 0, 1, 0, 0, 0, "CONT", &m_contours), TM_OK);
+        EXPECT_EQ(TM_LoadAttribDefFile(c, EngineTest::definitions_file().c_str()), TM_OK);
+        m_attributes = EngineTest::definition_index(c, "Point");
         for (int i = 0; i < 50; ++i)
             Add();
         for (int l = 0; l < kLayers; ++l)
@@ -171,8 +177,10 @@ public:
                 Add();
             else if (pick < 28 && live > 12)
                 Delete();
-            else if (pick < 36)
+            else if (pick < 33)
                 Move();
+            else if (pick < 36)
+                MoveMany();
             else if (pick < 44)
                 NewHeight();
             else if (pick < 52)
@@ -253,6 +261,11 @@ private:
         const int expected = FreeNumber();
         ASSERT_EQ(TM_NewPtRec(c, p.x, p.y, p.z, m_layers[p.layer], 0, 0, &p.number, &p.handle), TM_OK);
         ASSERT_EQ(p.number, expected);
+        if (Uniform(0, 1) == 0)
+        {
+            ASSERT_EQ(TM_PutIntAttrib(c, m_attributes, "setrec", p.handle, 1, p.id), TM_OK);
+            p.tagged = true;
+        }
         m_points.push_back(p);
     }
 
@@ -281,6 +294,44 @@ private:
         ASSERT_EQ(TM_PutPtXyz(c, p.number, p.x, p.y, p.z), TM_OK);
     }
 
+    // A cleaning pass or a shift of the survey: tens to thousands of moves, mostly nudges, some points moved
+    // more than once, before the next height; a pass of thousands is more than the store keeps the changes
+    // of. Each DTM's index follows the points without being made again.
+    void MoveMany()
+    {
+        const int moves = std::array{20, 300, 5000}[static_cast<std::size_t>(Uniform(0, 2))];
+        m_last = std::to_string(moves) + " moves";
+        std::map<int, std::size_t> built;
+        const Vek::engine::context& held = *Vek::engine::context_of(c);
+        for (const auto& [layer, index] : held.indexes)
+            built[layer] = index->built();
+        const bool shift = Uniform(0, 3) == 0;
+        const double dx = Real(-20.0, 20.0), dy = Real(-20.0, 20.0);
+        for (int i = 0; i < moves; ++i)
+        {
+            ModelPoint& p = AnyPoint();
+            if (shift)
+            {
+                p.x += dx / 20.0;
+                p.y += dy / 20.0;
+            }
+            else if (Uniform(0, 9) == 0)
+            {
+                p.x = Real(0.0, 1000.0);
+                p.y = Real(0.0, 1000.0);
+            }
+            else
+            {
+                p.x += Real(-0.5, 0.5);
+                p.y += Real(-0.5, 0.5);
+            }
+            ASSERT_EQ(TM_PutPtXyz(c, p.number, p.x, p.y, p.z), TM_OK);
+        }
+        Heights(12);
+        for (const auto& [layer, index] : held.indexes)
+            EXPECT_EQ(index->built(), built[layer]) << "the index of layer " << layer << " was made again";
+    }
+
     void NewHeight()
     {
         ModelPoint& p = AnyPoint();
@@ -289,36 +340,157 @@ private:
         ASSERT_EQ(TM_PutPtXyz(c, p.number, p.x, p.y, p.z), TM_OK);
     }
 
+    // Every read call of the engine, on a point of the model: none may count as a change of a point or of
+    // the project, whatever it answers, and those that read the point give what the model holds.
     void Reads()
     {
         m_last = "reads";
         const Vek::engine::context& held = *Vek::engine::context_of(c);
-        const uint64_t before = held.data.point_changes();
-        for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(TM_SetDirtyFlag(c, 0), TM_OK);
+        const ModelPoint& p = AnyPoint();
+        const int start = m_dtms.empty() ? 0 : m_dtms.begin()->second.start;
+        const int layer = m_layers[p.layer];
+        const std::string path = m_folder / "state.pro";
+        int i1 = 0, i2 = 0, i3 = 0, i4 = 0, i5 = 0, i6 = 0, i7 = 0, i8 = 0, i9 = 0;
+        double d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, d7 = 0;
+        char text[300] = {};
+        const auto xyz = [&]
         {
-            const ModelPoint& p = AnyPoint();
             double x = 0, y = 0, z = 0;
-            ASSERT_EQ(TM_GetPtXyz(c, p.number, &x, &y, &z), TM_OK);
+            EXPECT_EQ(TM_GetPtXyz(c, p.number, &x, &y, &z), TM_OK);
             EXPECT_EQ(x, p.x);
             EXPECT_EQ(y, p.y);
             EXPECT_EQ(z, p.z);
-            int record = 0, number = 0, type = 0, layer = 0;
-            ASSERT_EQ(TM_PtNum2PtRec(c, p.number, &record), TM_OK);
-            EXPECT_EQ(record, p.handle);
-            ASSERT_EQ(TM_PtRec2PtNum(c, p.handle, &number), TM_OK);
-            EXPECT_EQ(number, p.number);
-            ASSERT_EQ(TM_GetRecInfo(c, p.handle, &type, &layer, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr),
-                      TM_OK);
-            EXPECT_EQ(type, 1);
-            EXPECT_EQ(layer, m_layers[p.layer]);
-            char name[32] = {};
-            ASSERT_EQ(TM_GetRecName(c, p.handle, sizeof name, name), TM_OK);
+        };
+        const auto record_of = [&]
+        {
+            EXPECT_EQ(TM_PtNum2PtRec(c, p.number, &i1), TM_OK);
+            EXPECT_EQ(i1, p.handle);
+        };
+        const auto number_of = [&]
+        {
+            EXPECT_EQ(TM_PtRec2PtNum(c, p.handle, &i1), TM_OK);
+            EXPECT_EQ(i1, p.number);
+        };
+        const auto info = [&]
+        {
+            EXPECT_EQ(TM_GetRecInfo(c, p.handle, &i1, &i2, &i3, &i4, &i5, &i6, &i7, &i8, &i9), TM_OK);
+            EXPECT_EQ(i1, 1);
+            EXPECT_EQ(i2, layer);
+        };
+        const auto setrec = [&]
+        {
+            i1 = 0;
+            EXPECT_EQ(TM_GetIntAttrib(c, m_attributes, "setrec", p.handle, 1, &i1),
+                      p.tagged ? TM_OK : TM_ERR_NOT_FOUND);
+            EXPECT_EQ(i1, p.tagged ? p.id : 0);
+        };
+        const auto free_number = [&]
+        {
+            EXPECT_EQ(TM_FirstAvailablePt(c, &i1), TM_OK);
+            EXPECT_EQ(i1, FreeNumber());
+            EXPECT_EQ(TM_GetPtXyz(c, i1, &d1, nullptr, nullptr), TM_ERR_NOT_FOUND);
+        };
+        const std::vector<std::pair<const char*, std::function<void()>>> reads{
+            {"TM_GetPtXyz", xyz},
+            {"TM_PtNum2PtRec", record_of},
+            {"TM_PtRec2PtNum", number_of},
+            {"TM_GetRecInfo", info},
+            {"TM_GetIntAttrib", setrec},
+            {"TM_FirstAvailablePt", free_number},
+            {"TM_GetRecName", [&] { TM_GetRecName(c, p.handle, 32, text); }},
+            {"TM_ValidPoint", [&] { EXPECT_EQ(TM_ValidPoint(c, p.number), TM_OK); }},
+            {"TM_ValidRec", [&] { EXPECT_EQ(TM_ValidRec(c, p.handle, 0), TM_OK); }},
+            {"TM_GetObjectCount", [&] { TM_GetObjectCount(c, &i1); }},
+            {"TM_NumLayers", [&] { TM_NumLayers(c, &i1); }},
+            {"TM_GetLayerName", [&] { TM_GetLayerName(c, layer, text); }},
+            {"TM_GetLayerIndex", [&] { TM_GetLayerIndex(c, "L0", &i1); }},
+            {"TM_GetLayerInfo",
+             [&] { TM_GetLayerInfo(c, layer, &d1, &d2, &i1, &i2, &i3, &i4, &i5, &i6, &i7, &i8, &i9); }},
+            {"TM_GetLayerIsolate", [&] { TM_GetLayerIsolate(c, &i1, &i2); }},
+            {"TM_CheckDtm", [&] { TM_CheckDtm(c, layer, &i1, &i2, &i3, &i4); }},
+            {"TM_DtmEdge", [&] { TM_DtmEdge(c, layer, 0, &i1); }},
+            {"TM_GetDtmElevation",
+             [&] { TM_GetDtmElevation(c, start, p.x, p.y, &i1, &i2, &i3, &i4, &i5, &d1); }},
+            {"TM_NumLinksAtPnt", [&] { TM_NumLinksAtPnt(c, p.number, &i1); }},
+            {"TM_LinkPnt", [&] { TM_LinkPnt(c, p.number, 1, &i1); }},
+            {"TM_GetLinkSettings", [&] { TM_GetLinkSettings(c, &d1, &d2, &d3, nullptr, nullptr); }},
+            {"TM_GetContourSettings", [&] { TM_GetContourSettings(c, &d1, &d2, &d3, nullptr, nullptr); }},
+            {"TM_GetNumAttribDefs", [&] { TM_GetNumAttribDefs(c, &i1); }},
+            {"TM_AttribIndexName", [&] { TM_AttribIndexName(c, m_attributes, text); }},
+            {"TM_RecHasAttribute", [&] { TM_RecHasAttribute(c, m_attributes, p.handle, &i1); }},
+            {"TM_GetAttribBuffer", [&] { TM_GetAttribBuffer(c, m_attributes, p.handle, 1, 48, text); }},
+            {"TM_GetDblAttrib", [&] { TM_GetDblAttrib(c, m_attributes, "kp", p.handle, 1, &d1); }},
+            {"TM_GetStringAttrib", [&] { TM_GetStringAttrib(c, m_attributes, "kp", p.handle, 1, 32, text); }},
+            {"TM_GetSetPoint", [&] { TM_GetSetPoint(c, p.handle, 1, &i1); }},
+            {"TM_GetBegStation", [&] { TM_GetBegStation(c, p.handle, &d1); }},
+            {"TM_PlineGetCp", [&] { TM_PlineGetCp(c, p.handle, 1, &d1, &d2); }},
+            {"TM_PlineGetHeader", [&] { TM_PlineGetHeader(c, p.handle, &i1, &d1, &d2); }},
+            {"TM_GetTextRec",
+             [&] {
+                 TM_GetTextRec(c, p.handle, 32, &i1, &i2, &i3, &i4, &d1, &d2, &d3, &d4, &d5, &d6, &d7, text);
+             }},
+            {"TM_GetBlockInsert",
+             [&] { TM_GetBlockInsert(c, p.handle, text, &i1, &i2, &d1, &d2, &d3, &d4, &d5, &d6, &d7); }},
+            {"TM_SearchObject",
+             [&] {
+                 TM_SearchObject(c, p.x, p.y, p.z, 1.0, 1.0, 0, 0, 0, 0, 0, 0, 0, &d1, &d2, &d3, &i1, 1, &i2,
+                                 &i3);
+             }},
+            {"TM_SelectFlagCount", [&] { TM_SelectFlagCount(c, 0, 0, &i1); }},
+            {"TM_Search4SelectRec", [&] { TM_Search4SelectRec(c, 0, 0, 1, 1, &i1); }},
+            {"TM_Inverse", [&] { TM_Inverse(c, p.x, p.y, 0.0, 0.0, &d1, &d2); }},
+            {"TM_IsPolysegClosed", [&] { TM_IsPolysegClosed(c, 1, &i1); }},
+            {"TM_LocateStationOnPolyseg",
+             [&] { TM_LocateStationOnPolyseg(c, 1, 0.0, &d1, &d2, &d3, &d4, &d5, &d6, &d7); }},
+            {"TM_AreaOfPolyseg", [&] { TM_AreaOfPolyseg(c, 1, &d1, 0, 0, &i1); }},
+            {"TM_GetEngineVersion", [&] { TM_GetEngineVersion(c, &i1); }},
+            {"TM_GetDbaseVersion", [&] { TM_GetDbaseVersion(c, &i1); }},
+            {"TM_GetMaxObjects", [&] { TM_GetMaxObjects(c, &i1, &i2, &i3); }},
+            {"TM_GetUnitSettings",
+             [&]
+             {
+                 char texts[6][256] = {};
+                 TM_GetUnitSettings(c, &d1, &d2, &d3, &i1, &i2, &i3, texts[0], texts[1], texts[2], texts[3],
+                                    texts[4], texts[5]);
+             }},
+            {"TM_GetUserSettings", [&] { TM_GetUserSettings(c, 1, &i1); }},
+            {"TM_IsProjectDirty", [&] { TM_IsProjectDirty(c, &i1); }},
+            {"TM_NumImages", [&] { TM_NumImages(c, &i1); }},
+            {"TM_GetImageInfo", [&] { TM_GetImageInfo(c, 1, &d1, &d2, &d3, &d4, &i1, &i2, text); }},
+            {"TM_GetViewExtents", [&] { TM_GetViewExtents(c, 0, &d1, &d2, &d3, &d4, &d5, &i1); }},
+            {"TM_GetGridSettings", [&] { TM_GetGridSettings(c, 0, &d1, &d2, &d3, &d4, &i1, &i2, &i3); }},
+            {"TM_GetDisplaySettings",
+             [&]
+             {
+                 int more[6] = {};
+                 TM_GetDisplaySettings(c, &d1, &i1, &i2, &i3, &i4, &i5, &i6, &i7, &i8, &i9, &more[0],
+                                       &more[1], &more[2], &more[3], &more[4]);
+             }},
+            {"TM_ReadProjectHeader",
+             [&]
+             {
+                 char written[64] = {};
+                 TM_ReadProjectHeader(c, path.c_str(), &i1, &i2, &i3, &i4, &i5, &i6, &i7, &i8, &i9, &i1, text,
+                                      written);
+             }},
+        };
+        std::vector<std::size_t> order(reads.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::shuffle(order.begin(), order.end(), m_random);
+        for (const std::size_t i : order)
+        {
+            const uint64_t before = held.data.point_changes();
+            reads[i].second();
+            EXPECT_EQ(held.data.point_changes(), before)
+                << reads[i].first << " counted as a change of a point";
+            int dirty = -1;
+            ASSERT_EQ(TM_IsProjectDirty(c, &dirty), TM_OK);
+            EXPECT_EQ(dirty, 0) << reads[i].first << " counted as a change of the project";
+            if (::testing::Test::HasFailure())
+                return;
         }
-        const int free = FreeNumber();
-        double x = 0;
-        EXPECT_EQ(TM_GetPtXyz(c, free, &x, nullptr, nullptr), TM_ERR_NOT_FOUND);
-        EXPECT_EQ(held.data.point_changes(), before) << "a read counted as a change";
     }
 
     void MarkUndo()
@@ -554,11 +726,25 @@ private:
         const int layer = Uniform(0, kLayers - 1);
         if (!m_dtms.count(layer))
             return;
-        const double x1 = Real(-50.0, 1050.0), y1 = Real(-50.0, 1050.0);
-        const double x2 = Real(-50.0, 1050.0), y2 = Real(-50.0, 1050.0);
+        double x1 = Real(-50.0, 1050.0), y1 = Real(-50.0, 1050.0);
+        double x2 = Real(-50.0, 1050.0), y2 = Real(-50.0, 1050.0);
+        // Else from point to point of the layer: along a side, or through corners.
+        if (Uniform(0, 2) == 0)
+        {
+            const ModelPoint& a = AnyPoint();
+            const ModelPoint& b = AnyPoint();
+            if (a.layer == layer && b.layer == layer && a.id != b.id)
+            {
+                x1 = a.x;
+                y1 = a.y;
+                x2 = b.x;
+                y2 = b.y;
+            }
+        }
         m_last = "profile of layer " + std::to_string(layer) + " from " + std::to_string(x1) + " " +
                  std::to_string(y1) + " to " + std::to_string(x2) + " " + std::to_string(y2);
         const auto whole = Whole(m_dtms.at(layer));
+        const int start = m_dtms.at(layer).start;
         const double length = std::hypot(x2 - x1, y2 - y1);
         const std::string name = "L" + std::to_string(layer);
         Made([&] { return TM_QuickProfile(c, 0, name.c_str(), x1, y1, x2, y2, nullptr, nullptr, nullptr); },
@@ -568,8 +754,15 @@ private:
                  for (const auto& [along, z] : vertices)
                  {
                      const double s = along / length;
-                     EXPECT_TRUE(Holds(whole, x1 + s * (x2 - x1), y1 + s * (y2 - y1), z))
-                         << "profile vertex " << along << " " << z;
+                     const double x = x1 + s * (x2 - x1), y = y1 + s * (y2 - y1);
+                     EXPECT_TRUE(Holds(whole, x, y, z)) << "profile vertex " << along << " " << z;
+                     int found = 0;
+                     double height = 0.0;
+                     ASSERT_EQ(TM_GetDtmElevation(c, start, x, y, nullptr, nullptr, nullptr, nullptr, &found,
+                                                  &height),
+                               TM_OK);
+                     EXPECT_EQ(found, 1) << "no height at profile vertex " << along;
+                     EXPECT_NEAR(height, z, 1e-6) << "the height at profile vertex " << along;
                  }
              });
     }
@@ -603,6 +796,7 @@ private:
     std::mt19937_64 m_random;
     std::array<int, kLayers> m_layers{};
     int m_contours = 0;
+    int m_attributes = 0; // the older point attributes' definition
     int m_ids = 0;
     int m_step = -1;
     std::string m_last = "setting up";
