@@ -59,6 +59,8 @@ struct ModelDtm
     std::set<int> ids;
     std::set<Triangle> triangles;
     std::map<int, std::set<int>> links; // id -> linked ids
+    // Whether a point moved since the link: the moved triangles may fold the DTM over itself.
+    bool moved = false;
 };
 
 // Twice the signed area of a, b, c.
@@ -292,6 +294,13 @@ private:
         }
         m_last = "move point " + std::to_string(p.number);
         ASSERT_EQ(TM_PutPtXyz(c, p.number, p.x, p.y, p.z), TM_OK);
+        MarkMoved(p);
+    }
+
+    void MarkMoved(const ModelPoint& p)
+    {
+        for (auto& [layer, d] : m_dtms)
+            d.moved = d.moved || d.ids.count(p.id) > 0;
     }
 
     // A cleaning pass or a shift of the survey: tens to thousands of moves, mostly nudges, some points moved
@@ -326,6 +335,7 @@ private:
                 p.y += Real(-0.5, 0.5);
             }
             ASSERT_EQ(TM_PutPtXyz(c, p.number, p.x, p.y, p.z), TM_OK);
+            MarkMoved(p);
         }
         Heights(12);
         for (const auto& [layer, index] : held.indexes)
@@ -751,18 +761,31 @@ private:
              [&](int, const std::vector<std::pair<double, double>>& vertices)
              {
                  EXPECT_GE(vertices.size(), 2u);
-                 for (const auto& [along, z] : vertices)
+                 // Where moved points fold the DTM over itself, a place where the section meets a side is
+                 // the edge of two surfaces, and its height the choice of a triangle: there the profile is
+                 // held to the heights inside its stretches alone, elsewhere at its vertices too.
+                 const bool folded = m_dtms.at(layer).moved;
+                 const auto heldAt = [&](double along, double z)
                  {
                      const double s = along / length;
                      const double x = x1 + s * (x2 - x1), y = y1 + s * (y2 - y1);
-                     EXPECT_TRUE(Holds(whole, x, y, z)) << "profile vertex " << along << " " << z;
+                     EXPECT_TRUE(Holds(whole, x, y, z)) << "profile at " << along << " " << z;
                      int found = 0;
                      double height = 0.0;
                      ASSERT_EQ(TM_GetDtmElevation(c, start, x, y, nullptr, nullptr, nullptr, nullptr, &found,
                                                   &height),
                                TM_OK);
-                     EXPECT_EQ(found, 1) << "no height at profile vertex " << along;
-                     EXPECT_NEAR(height, z, 1e-6) << "the height at profile vertex " << along;
+                     EXPECT_EQ(found, 1) << "no height at profile position " << along;
+                     EXPECT_NEAR(height, z, 1e-6) << "the height at profile position " << along;
+                 };
+                 for (std::size_t i = 0; i < vertices.size(); ++i)
+                 {
+                     const auto& [along, z] = vertices[i];
+                     if (!folded)
+                         heldAt(along, z);
+                     // A side the profile passed over would leave the middle of its stretch off the DTM.
+                     if (i + 1 < vertices.size() && vertices[i + 1].first > along)
+                         heldAt((along + vertices[i + 1].first) / 2.0, (z + vertices[i + 1].second) / 2.0);
                  }
              });
     }
