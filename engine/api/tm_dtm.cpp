@@ -1,6 +1,7 @@
 #include "engine/api/tm_dtm.h"
 
 #include "engine/api/context.h"
+#include "engine/api/layer_dtms.h"
 #include "engine/store/failure.h"
 
 #include "core/log/VLog.h"
@@ -96,17 +97,6 @@ std::vector<int32_t> links_of(const context& c, int point_number)
     return links;
 }
 
-// The DTM's lowest point number that no other layer's DTM answers to: the store may have given one of its
-// numbers to a point of that other DTM's layer, which linked with it first.
-int32_t free_start(const context& c, int layer, const dtm& surface)
-{
-    for (const int32_t number : surface.adjacency.numbers())
-        if (std::none_of(c.dtms.begin(), c.dtms.end(),
-                         [&](const auto& other)
-                         { return other.first != layer && other.second.start == number; }))
-            return number;
-    throw failure(TM_ERR_ARGUMENT);
-}
 } // namespace
 
 int TM_CheckDtm(int context, int layer, int* points, int* start, int* triangles, int* linked)
@@ -131,30 +121,27 @@ int TM_DtmLink(int context, int layer, int* start)
         [&](Vek::engine::context& c)
         {
             check_layer(c, layer);
+            // The same points with the same limits link into the same triangles: the DTM the layer has
+            // stays, also one read back from the project.
+            if (const auto held = c.dtms.find(layer);
+                held != c.dtms.end() && link_unchanged(c.data, layer, held->second, c.links))
+            {
+                held->second.start = free_start(c, layer, held->second);
+                out(start, held->second.start);
+                return;
+            }
             // The link's arrays are made and dropped one after another, most of a size with the points or
             // the triangles.
             const Vek::huge_pages_reuse reuse;
-            dtm surface = link_layer(c.data, layer, c.links);
-            surface.start = free_start(c, layer, surface);
-            if (surface.left_out > 0)
+            const dtm& linked = place_dtm(c, layer, link_layer(c.data, layer, c.links));
+            if (linked.left_out > 0)
                 VLog::Log(
                     VLog::Warning,
                     "DTM of layer %s: %d points left out, at coordinates beyond %g or %g times the "
                     "spread of the others away from them, where no survey lies",
                     std::as_const(c.data).content().layers[static_cast<std::size_t>(layer)].name.c_str(),
-                    surface.left_out, farthest_coordinate, farthest_from_the_others);
-            out(start, surface.start);
-            c.indexes.erase(layer);
-            const dtm& linked = c.dtms[layer] = std::move(surface);
-            try
-            {
-                c.indexes[layer] = std::make_unique<dtm_index>(c.data, linked);
-            }
-            catch (...)
-            {
-                c.dtms.erase(layer);
-                throw;
-            }
+                    linked.left_out, farthest_coordinate, farthest_from_the_others);
+            out(start, linked.start);
             ::malloc_trim(0);
         });
 }

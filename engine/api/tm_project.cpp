@@ -1,6 +1,7 @@
 #include "engine/api/tm_project.h"
 
 #include "engine/api/context.h"
+#include "engine/api/layer_dtms.h"
 #include "engine/file/project_file.h"
 #include "engine/file/project_reader.h"
 #include "engine/file/project_writer.h"
@@ -82,10 +83,12 @@ int TM_ReadProject(int context, const char* path, int* lockStatus)
                         [&](Vek::engine::context& c)
                         {
                             const std::string file = path_in(path);
-                            project content = read_project(load_file(file));
+                            std::vector<saved_dtm> dtms;
+                            project content = read_project(load_file(file), &dtms);
                             require(static_cast<int32_t>(content.records.size()) <= c.limits.objects,
                                     TM_ERR_LIMIT);
                             c.reset(std::move(content));
+                            take_saved_dtms(c, std::move(dtms));
                             out(lockStatus, hold(c, file));
                         });
 }
@@ -102,7 +105,8 @@ int TM_WriteProject(int context, int, const char* path, int* lockStatus)
                             require(state == TM_LOCK_NONE || state == TM_LOCK_LOCAL,
                                     state == TM_LOCK_OTHER ? TM_ERR_LOCKED : TM_ERR_FILE);
                             const auto bytes = write_project(
-                                c.data.content(), write_stamp{c.limits.objects, writer_name(), utc_now()});
+                                c.data.content(), write_stamp{c.limits.objects, writer_name(), utc_now()},
+                                dtms_to_save(c));
                             c.lock.note(lock_note_write);
                             try
                             {

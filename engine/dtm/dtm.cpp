@@ -1,5 +1,6 @@
 #include "engine/dtm/dtm.h"
 
+#include "engine/dtm/dtm_digest.h"
 #include "engine/dtm/dtm_index.h"
 
 #include "engine/api/tm_results.h"
@@ -434,10 +435,7 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     {
         throw failure(TM_ERR_ARGUMENT);
     }
-    dtm surface;
-    surface.left_out = left_out;
-    surface.points = static_cast<int32_t>(points.size());
-    surface.start = *std::min_element(points.numbers.begin(), points.numbers.end());
+    const int32_t start = *std::min_element(points.numbers.begin(), points.numbers.end());
     const double angle = settings.reals[0];
     const double distance = settings.reals[1];
     std::size_t kept = corners.size() / 3;
@@ -480,15 +478,59 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     }
     corners = {};
     first = {};
-    surface.triangles.reserve(ordered.size());
-    for (const auto& t : ordered)
-        surface.triangles.push_back({spaced[t[0]], spaced[t[1]], spaced[t[2]]});
-    surface.adjacency = dtm_adjacency(std::move(spaced), std::move(ordered));
+    dtm surface = dtm_of_triangles(data, std::move(spaced), std::move(ordered));
+    surface.left_out = left_out;
+    surface.start = start;
+    surface.angle = angle;
+    surface.distance = distance;
+    surface.made_of = link_inputs(data, layer, settings);
+    return surface;
+}
+
+dtm dtm_of_triangles(const store& data, std::vector<int32_t> numbers,
+                     huge_vector<std::array<uint32_t, 3>> triangles)
+{
+    dtm surface;
+    surface.points = static_cast<int32_t>(numbers.size());
+    surface.start = numbers.empty() ? 0 : *std::min_element(numbers.begin(), numbers.end());
+    surface.triangles.reserve(triangles.size());
+    for (const auto& t : triangles)
+        surface.triangles.push_back({numbers[t[0]], numbers[t[1]], numbers[t[2]]});
+    surface.adjacency = dtm_adjacency(std::move(numbers), std::move(triangles));
     surface.losses = data.point_losses();
     surface.serials.reserve(surface.adjacency.numbers().size());
     for (const int32_t number : surface.adjacency.numbers())
         surface.serials.push_back(data.live(data.point_record(number)).serial);
     return surface;
+}
+
+uint64_t link_inputs(const store& data, int32_t layer, const link_settings& settings)
+{
+    dtm_digest digest;
+    digest.add_real(settings.reals[0]);
+    digest.add_real(settings.reals[1]);
+    for (const record& r : data.content().records)
+    {
+        if (r.deleted || r.type != record_type::point || r.layer != layer || r.z == no_value)
+            continue;
+        digest.add(static_cast<uint32_t>(r.point_number));
+        digest.add_real(r.x);
+        digest.add_real(r.y);
+    }
+    return digest.value();
+}
+
+bool link_unchanged(const store& data, int32_t layer, const dtm& surface, const link_settings& settings)
+{
+    if (settings.reals[0] != surface.angle || settings.reals[1] != surface.distance ||
+        link_inputs(data, layer, settings) != surface.made_of)
+        return false;
+    if (data.point_losses() == surface.losses)
+        return true;
+    for (std::size_t i = 0; i < surface.serials.size(); ++i)
+        if (!linked_point(data, surface, i))
+            return false;
+    return true;
 }
 
 const record* linked_point(const store& data, const dtm& surface, std::size_t i)

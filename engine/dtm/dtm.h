@@ -51,7 +51,28 @@ struct dtm
     std::vector<uint32_t> serials;
     // The store's point losses at the link: while they stay, every point the DTM was linked with is there.
     uint64_t losses = 0;
+    // The link limits it was made with, and the digest of what it was made of (link_inputs): a link of the
+    // same points with the same limits makes the same triangles, so it keeps these, and a project saves
+    // them only while they are still the link of its points.
+    double angle = 0.0;
+    double distance = 0.0;
+    uint64_t made_of = 0;
 };
+
+// The digest of what a link of the layer takes and gives the same triangles for: the number and position of
+// each point it reads, in record order (the first of two points at one position is linked), and the
+// two link limits. Heights are not in it: they change no triangle.
+uint64_t link_inputs(const store& data, int32_t layer, const link_settings& settings);
+
+// Whether a link of the layer with these settings would make the DTM again: the layer's points and the limits
+// are those it was linked from, and none of the points it was linked with has left the store since.
+bool link_unchanged(const store& data, int32_t layer, const dtm& surface, const link_settings& settings);
+
+// The DTM of the points numbers[v] linked into the triangles given by their points v, as the store holds
+// those points now, which every point number must name: a link and a DTM read back from a project are put
+// together here alike. Leaves start, left_out and the link's limits and digest to the caller.
+dtm dtm_of_triangles(const store& data, std::vector<int32_t> numbers,
+                     huge_vector<std::array<uint32_t, 3>> triangles);
 
 // The point adjacency.numbers()[i] of the DTM as the store holds it; nothing once that point is gone,
 // whatever point its number names now.

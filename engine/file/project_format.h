@@ -8,7 +8,12 @@
 //   definitions          count, then each attribute definition's name and fields
 //   images               count, then each image
 //   records              count, then each record in handle order; a deleted record keeps its handle
+//   DTMs                 only in a project that keeps a linked DTM: "VEKDTM\r\n", count, then each layer's
+//                        DTM: the layer, the link's angle and distance, the points it left out, its point
+//                        numbers, its triangles as three places among those numbers, and its digest
 //   end                  "VEKEND\r\n", the last bytes of the file
+//
+// A project without a DTM is the same bytes as before projects kept them.
 //
 // Numbers are little-endian; texts are a 16-bit length and that many bytes, each with its own limit.
 #pragma once
@@ -22,6 +27,7 @@ namespace Vek::engine::file_format
 {
 constexpr std::string_view magic{"VEKPRO\r\n", 8};
 constexpr std::string_view end_mark{"VEKEND\r\n", 8};
+constexpr std::string_view dtm_mark{"VEKDTM\r\n", 8};
 constexpr uint32_t version = 1;
 // The database version a project of this format reports, in the engine's form (512 is 5.12).
 constexpr int32_t dbase_version = 100;

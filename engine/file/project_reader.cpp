@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <utility>
 
 namespace Vek::engine
 {
@@ -225,6 +226,34 @@ record read_record(byte_cursor& in, const project& p)
     }
     return r;
 }
+
+// The DTM section; only its form is checked here.
+std::vector<saved_dtm> read_dtms(byte_cursor& in, const project& p)
+{
+    in.need(ff::dtm_mark.size());
+    for (const char c : ff::dtm_mark)
+        check(in.get<uint8_t>() == static_cast<uint8_t>(c));
+    const uint32_t count = in.get_count(4 + 8 + 8 + 4 + 4 + 4 + 8);
+    check(count >= 1);
+    std::vector<saved_dtm> dtms(count);
+    for (saved_dtm& d : dtms)
+    {
+        d.layer = in.get<int32_t>();
+        check(d.layer >= 0 && d.layer < static_cast<int32_t>(p.layers.size()));
+        d.angle = finite(in);
+        d.distance = finite(in);
+        d.left_out = in.get<int32_t>();
+        d.numbers.resize(in.get_count(4));
+        for (int32_t& number : d.numbers)
+            number = in.get<int32_t>();
+        d.triangles.resize(in.get_count(12));
+        for (auto& t : d.triangles)
+            for (uint32_t& corner : t)
+                corner = in.get<uint32_t>();
+        d.digest = in.get<uint64_t>();
+    }
+    return dtms;
+}
 } // namespace
 
 file_format::header read_project_header(std::span<const uint8_t> bytes)
@@ -247,7 +276,7 @@ file_format::header read_project_header(std::span<const uint8_t> bytes)
     return h;
 }
 
-project read_project(std::span<const uint8_t> bytes)
+project read_project(std::span<const uint8_t> bytes, std::vector<saved_dtm>* dtms)
 {
     const file_format::header h = read_project_header(bytes);
     byte_cursor in(bytes, ff::header_size);
@@ -265,6 +294,12 @@ project read_project(std::span<const uint8_t> bytes)
     {
         p.records.push_back(read_record(in, p));
         points += !p.records.back().deleted && p.records.back().type == record_type::point;
+    }
+    if (in.left() > ff::end_mark.size())
+    {
+        std::vector<saved_dtm> kept = read_dtms(in, p);
+        if (dtms)
+            *dtms = std::move(kept);
     }
     check(in.left() == ff::end_mark.size());
     check(std::equal(ff::end_mark.begin(), ff::end_mark.end(), bytes.end() - ff::end_mark.size()));

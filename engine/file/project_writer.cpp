@@ -186,9 +186,31 @@ void put_record(byte_writer& out, const record& r)
         out.put_raw(row.bytes.data(), row.bytes.size());
     }
 }
+
+void put_dtms(byte_writer& out, std::span<const saved_dtm> dtms)
+{
+    out.put_raw(ff::dtm_mark.data(), ff::dtm_mark.size());
+    out.put<uint32_t>(static_cast<uint32_t>(dtms.size()));
+    for (const saved_dtm& d : dtms)
+    {
+        out.put(d.layer);
+        out.put(d.angle);
+        out.put(d.distance);
+        out.put(d.left_out);
+        out.put<uint32_t>(static_cast<uint32_t>(d.numbers.size()));
+        for (const int32_t number : d.numbers)
+            out.put(number);
+        out.put<uint32_t>(static_cast<uint32_t>(d.triangles.size()));
+        for (const auto& t : d.triangles)
+            for (const uint32_t corner : t)
+                out.put(corner);
+        out.put(d.digest);
+    }
+}
 } // namespace
 
-std::vector<uint8_t> write_project(const project& content, const write_stamp& stamp)
+std::vector<uint8_t> write_project(const project& content, const write_stamp& stamp,
+                                   std::span<const saved_dtm> dtms)
 {
     byte_writer out;
     put_header(out, content, stamp);
@@ -199,6 +221,8 @@ std::vector<uint8_t> write_project(const project& content, const write_stamp& st
     out.put<uint32_t>(static_cast<uint32_t>(content.records.size()));
     for (const record& r : content.records)
         put_record(out, r);
+    if (!dtms.empty())
+        put_dtms(out, dtms);
     out.put_raw(ff::end_mark.data(), ff::end_mark.size());
     return out.bytes();
 }
