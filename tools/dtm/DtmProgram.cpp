@@ -37,10 +37,11 @@ constexpr const char* kUsage =
     "Makes a DTM of a survey with the CAD/DTM engine: reads the soundings of the text file SOUNDINGS\n"
     "(\"x y z\" a line, the numbers parted by blanks, tabs or commas; '#' starts a comment that runs to\n"
     "the end of the line, and a line of no numbers is passed over) onto the layer SOUNDINGS of the engine\n"
-    "project PROJECT (a .pro file), links them into triangles and saves the project. A PROJECT that\n"
-    "exists is opened: when its soundings are those of SOUNDINGS, its DTM answers as it is and the\n"
-    "project is written only for new contours or a new profile; otherwise its soundings are replaced,\n"
-    "its old contours and profile removed, and it is written again. A line that is no sounding is named\n"
+    "project PROJECT (a .pro file), links them into triangles and saves the project with its DTM. A\n"
+    "PROJECT that exists is opened: when its soundings are those of SOUNDINGS, the DTM it keeps answers\n"
+    "without a new link (a project that keeps none is linked again) and the project is written only for\n"
+    "new contours or a new profile; otherwise its soundings are replaced and linked, its old contours\n"
+    "and profile removed, and it is written again. A line that is no sounding is named\n"
     "with its number, and then nothing is written; nor is anything when the DTM, the contours, the\n"
     "profile or the drawing fail. Heights are answered after the project is written. A sounding far\n"
     "outside the others is named with its line, and kept. Standard error says what was written.\n"
@@ -453,7 +454,10 @@ int Run(const Options& options, int input, int output)
     };
     if (project.m_nStatus != TM_OK || project.IsReadOnly())
     {
-        const std::string cause = EngineCause(project.m_strMessage);
+        // A file that begins as a project and breaks its format further on is cut or damaged.
+        const std::string cause = project.m_nStatus == TM_ERR_FORMAT
+                                      ? "the file is damaged: it breaks the engine project's format"
+                                      : EngineCause(project.m_strMessage);
         Say(options.project + (opened ? ": cannot be opened" : ": cannot be made") +
             (project.IsReadOnly() ? ": another program holds it"
              : cause.empty()      ? ""
@@ -483,8 +487,10 @@ int Run(const Options& options, int input, int output)
         project.SetDtmLayer(layer, TRUE);
     }
     const int layer = project.FindLayer(kSoundingsLayer);
+    // The engine takes the DTM a project keeps only while it is the link of the project's soundings.
+    const bool kept = sameSoundings && project.CheckDtm(layer, nullptr);
     int start = -1, points = 0, triangles = 0, linked = 0;
-    if (!project.DtmLink(layer, &start) ||
+    if ((!kept && !project.DtmLink(layer, &start)) ||
         TM_CheckDtm(project.m_hContext, layer, &points, &start, &triangles, &linked) != TM_OK ||
         triangles == 0)
     {
@@ -547,7 +553,11 @@ int Run(const Options& options, int input, int output)
         }
     }
 
+    const std::string dtmSource =
+        kept ? "its DTM read from the project" : "its DTM linked again (the project kept none)";
     std::string what;
+    if (sameSoundings && (options.interval > 0 || options.profile))
+        what = dtmSource;
     if (!sameSoundings)
         what = std::string(opened ? "its soundings replaced by the " : "a DTM of the ") +
                Counted(soundings.x.size(), "sounding", "soundings") + " of " + options.soundings + " (" +
@@ -563,8 +573,8 @@ int Run(const Options& options, int input, int output)
                 Number(placed.y);
     const std::string drawing = options.drawing.empty() ? "" : "; " + options.drawing + " written";
     if (what.empty())
-        Say(options.project + ": its soundings are those of " + options.soundings + ": its DTM answers" +
-            (drawing.empty() ? "; nothing written" : drawing));
+        Say(options.project + ": its soundings are those of " + options.soundings + ": " + dtmSource +
+            " answers" + (drawing.empty() ? "; nothing written" : drawing));
     else
     {
         if (opened && !sameSoundings)

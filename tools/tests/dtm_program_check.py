@@ -11,8 +11,9 @@ holds the soundings, contours whose every vertex lies on the DTM at the contour'
 interval), and a profile whose every point is the DTM's height at its distance along the section; the DGN
 drawing, read with GDAL, holds the same elements, also with a profile of the project's own UTM survey.
 Bad soundings are named by their line numbers and leave no project; a run that fails writes nothing; a
-project that exists is opened and answers again, written only when asked to change; the examples of the
-help run in sequence as written; bad command lines end with 2.
+project that exists is opened and answers again from the DTM it keeps (linked again when it keeps none
+that fits), written only when asked to change; the examples of the help run in sequence as written; bad
+command lines end with 2.
 """
 import math
 import os
@@ -363,6 +364,39 @@ if len(answers) == 2:
     check("help examples: the second opens the project and writes nothing",
           answers[1].stderr.endswith("nothing written\n") and
           open(os.path.join(folder, "bay.pro"), "rb").read() == made, answers[1].stderr)
+    check("help examples: the second answers from the DTM the project keeps, without a link",
+          ": its DTM read from the project answers;" in answers[1].stderr, answers[1].stderr)
+
+# The DTM the project keeps: taken while the soundings are the same, also for new contours; a project
+# without one (as written before projects kept them) or with damaged DTM bytes is linked again and answers
+# the same; a cut file is refused as damaged.
+saved = path("saved.pro")
+position = "650200 5780150\n"
+first = run(["--heights", bay, saved], position)
+saved_bytes = open(saved, "rb").read()
+check("a saved DTM: the first run links and saves it", first.returncode == 0 and b"VEKDTM\r\n" in saved_bytes and
+      "written: a DTM of the 300 soundings" in first.stderr, first.stderr)
+result = run(["--contours", "1", bay, saved])
+check("a saved DTM: contours drawn from it", result.returncode == 0 and
+      f"{saved} written: its DTM read from the project, " in result.stderr, result.stderr)
+section = saved_bytes.find(b"VEKDTM\r\n")
+variants = [
+    ("a project without a DTM", saved_bytes[:section] + saved_bytes[-8:]),
+    ("a project with a damaged DTM", saved_bytes[:-40] + bytes([saved_bytes[-40] ^ 1]) + saved_bytes[-39:]),
+]
+for label, content in variants:
+    with open(saved, "wb") as f:
+        f.write(content)
+    result = run(["--heights", bay, saved], position)
+    check(f"{label}: linked again and answers as the first run", result.returncode == 0 and
+          result.stdout == first.stdout and "its DTM linked again (the project kept none) answers; nothing written"
+          in result.stderr, f"{result.stdout!r} {first.stdout!r} {result.stderr}")
+    check(f"{label}: left as it was", open(saved, "rb").read() == content)
+with open(saved, "wb") as f:
+    f.write(saved_bytes[:section + 20])
+result = run(["--heights", bay, saved], position)
+check("a project cut in its DTM: refused as damaged", result.returncode == 1 and result.stdout == "" and
+      f"{saved}: cannot be opened: the file is damaged" in result.stderr, f"{result.stdout!r} {result.stderr}")
 
 # The soundings changed: the project takes the new ones, relinks and drops the contours of the old.
 changed = path("changed.xyz", open(bay, encoding="utf-8").read().replace("650047.65 5780150.75 -20.92",
@@ -374,8 +408,9 @@ check("changed soundings: replaced, the old contours removed",
       "its soundings replaced by the 300 soundings of" in result.stderr and
       "the contours and profile of the old soundings removed" in result.stderr, result.stderr)
 result = run(["--heights", changed, path("failed.pro")], "650047.65 5780150.75\n")
-check("changed soundings: the next run writes nothing", result.returncode == 0 and
-      result.stderr.endswith("nothing written\n"), result.stderr)
+check("changed soundings: the next run writes nothing and answers from the DTM linked before",
+      result.returncode == 0 and result.stderr.endswith(": its DTM read from the project answers; nothing written\n")
+      and result.stdout == "650047.65 5780150.75 -40.9200\n", result.stderr)
 dump = subprocess.run([dump_database, path("failed.pro")], capture_output=True, text=True)
 check("vek_dump_database on a project: names its kind", dump.returncode == 1 and "damaged" not in dump.stderr and
       "is a CAD/DTM engine project" in dump.stderr, dump.stderr)
