@@ -554,7 +554,8 @@ int Run(const Options& options, int input, int output)
     }
 
     const std::string dtmSource =
-        kept ? "its DTM read from the project" : "its DTM linked again (the project kept none)";
+        kept ? "its DTM read from the project"
+             : "its DTM linked again (the project kept none that fits its soundings)";
     std::string what;
     if (sameSoundings && (options.interval > 0 || options.profile))
         what = dtmSource;

@@ -388,9 +388,10 @@ for label, content in variants:
     with open(saved, "wb") as f:
         f.write(content)
     result = run(["--heights", bay, saved], position)
+    linked_again = "its DTM linked again (the project kept none that fits its soundings) answers; nothing written"
     check(f"{label}: linked again and answers as the first run", result.returncode == 0 and
-          result.stdout == first.stdout and "its DTM linked again (the project kept none) answers; nothing written"
-          in result.stderr, f"{result.stdout!r} {first.stdout!r} {result.stderr}")
+          result.stdout == first.stdout and linked_again in result.stderr,
+          f"{result.stdout!r} {first.stdout!r} {result.stderr}")
     check(f"{label}: left as it was", open(saved, "rb").read() == content)
 with open(saved, "wb") as f:
     f.write(saved_bytes[:section + 20])
