@@ -1,6 +1,7 @@
 // Quick profiles held to the DTM's heights at their own positions: between two vertices a profile is the
 // surface of the triangle it crosses there, so every position along the section has the height that
 // TM_GetDtmElevation gives it, on a survey's DTM and across slivers, through corners and along sides.
+#include "engine/api/context.h"
 #include "engine/api/tm.h"
 #include "engine/tests/EngineTestSupport.h"
 
@@ -384,5 +385,29 @@ TEST(DtmProfile, ProfilesOverADtmFoldedByMovedPointsAreTheDtm)
             << ": " << differences.size() << " positions, the first "
             << (differences.empty() ? "" : differences.front());
     }
+}
+
+// A DTM no point moved in since the link cannot overlap itself: its profile is the walk from side to side
+// alone, and pays nothing for the heights a folded DTM's profile looks up; once a point moved, it does.
+TEST(DtmProfile, AProfileLooksUpHeightsOnlyOnceAPointMoved)
+{
+    std::mt19937_64 random(2138);
+    const auto real = [&](double low, double high)
+    { return std::uniform_real_distribution<double>(low, high)(random); };
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i < 500; ++i)
+    {
+        const double x = 500000.0 + real(0.0, 100.0), y = 6600000.0 + real(0.0, 100.0);
+        points.push_back({x, y, Seabed(x, y)});
+    }
+    const ProfileProject p(points);
+    const Vek::engine::dtm_index& index = *Vek::engine::context_of(p.c)->indexes.at(p.layer);
+    const Section s{500000.0, 6600000.0, 500100.0, 6600100.0};
+    const auto examined = index.examined();
+    EXPECT_FALSE(p.Profile(s).empty());
+    EXPECT_EQ(index.examined(), examined);
+    ASSERT_EQ(TM_PutPtXyz(p.c, p.numbers[0], points[0][0] + 0.01, points[0][1], points[0][2]), TM_OK);
+    EXPECT_FALSE(p.Profile(s).empty());
+    EXPECT_GT(index.examined(), examined);
 }
 } // namespace
