@@ -143,7 +143,9 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
 // A store of random points at map coordinates, linked; the crowded ones last, within a metre of the middle.
 struct LinkedSurvey
 {
-    explicit LinkedSurvey(int points, int crowded = 0)
+    // With swath, the first points lie on lines of soundings 10 m apart, each line 100 m from the next and
+    // running at a slant: long triangles across the lines, and cells turned along them.
+    explicit LinkedSurvey(int points, int crowded = 0, bool swath = false)
     {
         std::mt19937_64 random(7);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -155,6 +157,12 @@ struct LinkedSurvey
             r.type = record_type::point;
             r.x = 500000.0 + from + spread * unit(random);
             r.y = 6500000.0 + from + spread * unit(random);
+            if (swath && i < points)
+            {
+                const double along = (i % 100) * 10.0 + 0.1 * unit(random), across = (i / 100) * 100.0;
+                r.x = 500000.0 + 0.8 * along - 0.6 * across;
+                r.y = 6500000.0 + 0.6 * along + 0.8 * across;
+            }
             r.z = -20.0 + 5.0 * unit(random);
             handles.push_back(data.add(r, object_limits{}));
         }
@@ -368,6 +376,28 @@ TEST(DtmIndex, FollowsThousandsOfMovesOneAtATimeWithoutBuildingAgain)
     EXPECT_EQ(index.built(), built);
 }
 
+// Moves every fifth point: some anywhere, the others across their neighbours, by 150 m among the first 400
+// and by half a metre in the crowd beyond them.
+void Fold(LinkedSurvey& s, std::mt19937_64& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (std::size_t i = 0; i < s.handles.size(); i += 5)
+    {
+        record& r = s.data.writable(s.handles[i]);
+        if (i % 4 == 0)
+        {
+            r.x = 500000.0 + 1000.0 * unit(random);
+            r.y = 6500000.0 + 1000.0 * unit(random);
+        }
+        else
+        {
+            const double reach = i < 400 ? 150.0 : 0.5;
+            r.x += reach * (unit(random) - 0.5);
+            r.y += reach * (unit(random) - 0.5);
+        }
+    }
+}
+
 // A section's triangles from the grids hold every triangle the section meets, across a side or within it,
 // whichever way the section runs and wherever it starts, also among crowded points with grids of their own
 // and after points moved, one far off or many across their neighbours, so that triangles overlap.
@@ -378,37 +408,21 @@ TEST(DtmIndex, ASectionMeetsEveryTriangleItPassesThrough)
         const char* label;
         int crowded;
         void (*edit)(LinkedSurvey&, std::mt19937_64&);
+        bool swath = false;
     };
     const AlongCase cases[] = {
         {"as linked", 0, [](LinkedSurvey&, std::mt19937_64&) {}},
         {"crowded, as linked", 150, [](LinkedSurvey&, std::mt19937_64&) {}},
         {"after a point moved far off", 0,
          [](LinkedSurvey& s, std::mt19937_64&) { s.data.writable(s.handles[7]).x -= 2500.0; }},
-        {"crowded, after points moved across their neighbours and some anywhere", 150,
-         [](LinkedSurvey& s, std::mt19937_64& random)
-         {
-             std::uniform_real_distribution<double> unit(0.0, 1.0);
-             for (std::size_t i = 0; i < s.handles.size(); i += 5)
-             {
-                 record& r = s.data.writable(s.handles[i]);
-                 if (i % 4 == 0)
-                 {
-                     r.x = 500000.0 + 1000.0 * unit(random);
-                     r.y = 6500000.0 + 1000.0 * unit(random);
-                 }
-                 else
-                 {
-                     const double reach = i < 400 ? 150.0 : 0.5;
-                     r.x += reach * (unit(random) - 0.5);
-                     r.y += reach * (unit(random) - 0.5);
-                 }
-             }
-         }},
+        {"lines of soundings, as linked", 0, [](LinkedSurvey&, std::mt19937_64&) {}, true},
+        {"crowded, after points moved across their neighbours and some anywhere", 150, Fold},
+        {"lines of soundings, after points moved across their neighbours and some anywhere", 0, Fold, true},
     };
     for (const AlongCase& c : cases)
     {
         SCOPED_TRACE(c.label);
-        LinkedSurvey survey(400, c.crowded);
+        LinkedSurvey survey(400, c.crowded, c.swath);
         dtm_index index(survey.data, survey.surface);
         std::mt19937_64 random(11);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
