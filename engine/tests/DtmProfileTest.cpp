@@ -387,8 +387,9 @@ TEST(DtmProfile, ProfilesOverADtmFoldedByMovedPointsAreTheDtm)
     }
 }
 
-// A DTM no point moved in since the link cannot overlap itself: its profile is the walk from side to side
-// alone, and pays nothing for the heights a folded DTM's profile looks up; once a point moved, it does.
+// A DTM no point moved in since the link cannot overlap itself, whatever heights changed and points went:
+// its profile is the walk from side to side alone, and pays nothing for the heights a folded DTM's profile
+// looks up; once a point moved, it does.
 TEST(DtmProfile, AProfileLooksUpHeightsOnlyOnceAPointMoved)
 {
     std::mt19937_64 random(2138);
@@ -403,6 +404,11 @@ TEST(DtmProfile, AProfileLooksUpHeightsOnlyOnceAPointMoved)
     const ProfileProject p(points);
     const Vek::engine::dtm_index& index = *Vek::engine::context_of(p.c)->indexes.at(p.layer);
     const Section s{500000.0, 6600000.0, 500100.0, 6600100.0};
+    ASSERT_EQ(TM_PutPtXyz(p.c, p.numbers[1], points[1][0], points[1][1], points[1][2] - 1.0), TM_OK);
+    int gone = 0;
+    ASSERT_EQ(TM_PtNum2PtRec(p.c, p.numbers[2], &gone), TM_OK);
+    ASSERT_EQ(TM_DeleteRecs(p.c, gone), TM_OK);
+    EXPECT_FALSE(p.Profile(s).empty());
     const auto examined = index.examined();
     EXPECT_FALSE(p.Profile(s).empty());
     EXPECT_EQ(index.examined(), examined);
