@@ -324,9 +324,11 @@ double plane_height(const std::array<dtm_corner, 3>& c, double x, double y)
 // places it lies in the same triangles throughout, and the height there is that of the first of them, as
 // height_at takes it; at each end of such a stretch, the height of the corner or side met there, which the
 // triangles on both sides share, else that triangle's plane. Stretches end where no triangle holds the
-// section.
+// section. Where moved points may have folded the DTM, the triangles that meet at a place need not share
+// its height: the index names the triangle that gives each stretch and each place its height, and a place
+// where the one it names there is neither stretch's has that height between theirs.
 std::vector<std::vector<vertex_xy>> surface_along(const dtm_index& index, double x1, double y1, double x2,
-                                                  double y2, std::vector<meeting> meetings)
+                                                  double y2, std::vector<meeting> meetings, bool folded)
 {
     const double dx = x2 - x1, dy = y2 - y1;
     const double length = std::hypot(dx, dy);
@@ -355,17 +357,30 @@ std::vector<std::vector<vertex_xy>> surface_along(const dtm_index& index, double
     for (const std::size_t p : place)
         ++from[p + 1];
     std::partial_sum(from.begin(), from.end(), from.begin());
-    // The first triangle that holds the section between place p and the next: each triangle holds it from
-    // its first meeting to its last.
-    std::unordered_map<int32_t, std::pair<std::size_t, std::size_t>> held;
-    for (std::size_t i = 0; i < meetings.size(); ++i)
-        held.try_emplace(meetings[i].t, place[i], place[i]).first->second.second = place[i];
     constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
+    const auto position = [&](double s) { return std::array<double, 2>{x1 + s * dx, y1 + s * dy}; };
+    const auto ruled = [&](double s)
+    {
+        const auto [x, y] = position(s);
+        const auto h = index.height_at(x, y);
+        return h ? h->triangle - 1 : kNone;
+    };
     std::vector<int32_t> holder(places.size() - 1, kNone);
-    for (const auto& [t, span] : held)
-        for (std::size_t p = span.first; p < span.second; ++p)
-            holder[p] = std::min(holder[p], t);
-    const auto height = [&](std::size_t p, int32_t t, const std::array<dtm_corner, 3>& c)
+    if (folded)
+        for (std::size_t p = 0; p + 1 < places.size(); ++p)
+            holder[p] = ruled((places[p] + places[p + 1]) / 2.0);
+    else
+    {
+        // The first triangle that holds the section between place p and the next: each triangle holds it
+        // from its first meeting to its last.
+        std::unordered_map<int32_t, std::pair<std::size_t, std::size_t>> held;
+        for (std::size_t i = 0; i < meetings.size(); ++i)
+            held.try_emplace(meetings[i].t, place[i], place[i]).first->second.second = place[i];
+        for (const auto& [t, span] : held)
+            for (std::size_t p = span.first; p < span.second; ++p)
+                holder[p] = std::min(holder[p], t);
+    }
+    const auto height = [&](std::size_t p, int32_t t)
     {
         const std::array<int32_t, 3>& numbers = index.numbers(static_cast<std::size_t>(t));
         const auto has = [&](int32_t n)
@@ -374,26 +389,35 @@ std::vector<std::vector<vertex_xy>> surface_along(const dtm_index& index, double
             if (std::abs(meetings[i].s - places[p]) < kSamePlace && has(meetings[i].feature[0]) &&
                 has(meetings[i].feature[1]))
                 return meetings[i].z;
-        return plane_height(c, x1 + places[p] * dx, y1 + places[p] * dy);
+        const auto [x, y] = position(places[p]);
+        return plane_height(*index.corners(static_cast<std::size_t>(t)), x, y);
     };
     std::vector<std::vector<vertex_xy>> stretches;
     std::vector<vertex_xy> current;
-    for (std::size_t p = 0; p + 1 < places.size(); ++p)
+    const auto add = [&](std::size_t p, int32_t t)
     {
-        if (holder[p] == kNone)
+        // Triangles on either side of a place whose surfaces part there, where moved points fold the DTM
+        // over itself, each give their own height at it.
+        if (const vertex_xy v{places[p] * length, height(p, t)}; current.empty() || !(current.back() == v))
+            current.push_back(v);
+    };
+    for (std::size_t p = 0; p < places.size(); ++p)
+    {
+        const int32_t before = p > 0 ? holder[p - 1] : kNone;
+        const int32_t after = p + 1 < places.size() ? holder[p] : kNone;
+        if (before != kNone)
+            add(p, before);
+        if (folded && (before != kNone || after != kNone))
+            if (const int32_t here = ruled(places[p]); here != kNone && here != before && here != after)
+                add(p, here);
+        if (after == kNone)
         {
             if (current.size() >= 2)
                 stretches.push_back(std::move(current));
             current.clear();
-            continue;
         }
-        const auto c = index.corners(static_cast<std::size_t>(holder[p]));
-        // Triangles on either side of a place whose surfaces part there, where moved points fold the DTM
-        // over itself, each give their own height at it.
-        if (const vertex_xy start{places[p] * length, height(p, holder[p], *c)};
-            current.empty() || !(current.back() == start))
-            current.push_back(start);
-        current.push_back(vertex_xy{places[p + 1] * length, height(p + 1, holder[p], *c)});
+        else
+            add(p, after);
     }
     if (current.size() >= 2)
         stretches.push_back(std::move(current));
@@ -749,7 +773,7 @@ std::vector<std::vector<vertex_xy>> profile(const dtm& surface, const dtm_index&
                 reach(next);
         }
     }
-    return surface_along(index, x1, y1, x2, y2, std::move(meetings));
+    return surface_along(index, x1, y1, x2, y2, std::move(meetings), index.moved());
 }
 
 std::vector<contour_line> contours(const dtm_index& index, double interval, double reference)

@@ -126,8 +126,9 @@ class dtm_index;
 // The surface of the DTM along the section from (x1, y1) to (x2, y2), read through its index: every
 // stretch within the DTM as the distance from the section's start and the height, at the ends and wherever
 // the section crosses a triangle side or meets a corner. Between two such places the height is that of the
-// triangle height_at takes there; where moved points fold the DTM over itself, the two triangles on either
-// side of a place may give it two heights, one vertex each.
+// triangle height_at takes there; where moved points fold the DTM over itself, the triangles on either side
+// of a place and the one height_at takes at it may give it up to three heights, one vertex each, the one
+// height_at gives among them.
 std::vector<std::vector<vertex_xy>> profile(const dtm& surface, const dtm_index& index, double x1, double y1,
                                             double x2, double y2);
 

@@ -396,6 +396,8 @@ void dtm_index::follow()
         // A triangle with a corner gone accepts nothing and is listed nowhere.
         if (!linked && std::isnan(placed.x))
             return;
+        // A point back from a deletion (undo) may come back elsewhere than it was linked.
+        m_moved = m_moved || linked;
         const std::span<const int32_t> around = m_surface.adjacency.triangles_at(numbers[i]);
         for (const int32_t t : around)
             unlist(static_cast<uint32_t>(t));

@@ -33,6 +33,9 @@ public:
     void follow();
 
     std::optional<dtm_height> height_at(double x, double y) const;
+    // Whether a point of the DTM may stand elsewhere than at the build, as follow() has seen: only then
+    // may its triangles overlap, so that a position lies in more than one.
+    bool moved() const { return m_moved; }
     // Every triangle that the section from (x1, y1) to (x2, y2) may cross or touch, each once, ascending.
     std::vector<int32_t> triangles_along(double x1, double y1, double x2, double y2) const;
 
@@ -102,6 +105,7 @@ private:
     const store& m_data;
     const dtm& m_surface;
     uint64_t m_seen = 0; // the store's point changes the points and the grids stand for
+    bool m_moved = false;
     // Each of the DTM's points v as the store holds it, by which follow() sees what moved; NaN for a number
     // no point has.
     huge_vector<dtm_corner> m_points;

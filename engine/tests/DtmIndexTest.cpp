@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iomanip>
 #include <optional>
 #include <random>
 #include <string>
@@ -141,7 +143,9 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
 // A store of random points at map coordinates, linked; the crowded ones last, within a metre of the middle.
 struct LinkedSurvey
 {
-    explicit LinkedSurvey(int points, int crowded = 0)
+    // With swath, the first points lie on lines of soundings 10 m apart, each line 100 m from the next and
+    // running at a slant: long triangles across the lines, and cells turned along them.
+    explicit LinkedSurvey(int points, int crowded = 0, bool swath = false)
     {
         std::mt19937_64 random(7);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -153,6 +157,12 @@ struct LinkedSurvey
             r.type = record_type::point;
             r.x = 500000.0 + from + spread * unit(random);
             r.y = 6500000.0 + from + spread * unit(random);
+            if (swath && i < points)
+            {
+                const double along = (i % 100) * 10.0 + 0.1 * unit(random), across = (i / 100) * 100.0;
+                r.x = 500000.0 + 0.8 * along - 0.6 * across;
+                r.y = 6500000.0 + 0.6 * along + 0.8 * across;
+            }
             r.z = -20.0 + 5.0 * unit(random);
             handles.push_back(data.add(r, object_limits{}));
         }
@@ -366,22 +376,58 @@ TEST(DtmIndex, FollowsThousandsOfMovesOneAtATimeWithoutBuildingAgain)
     EXPECT_EQ(index.built(), built);
 }
 
-// A section's triangles from the grids hold every triangle with a side the section crosses or touches,
-// whichever way the section runs and wherever it starts, also after a point moved.
-TEST(DtmIndex, ASectionMeetsEveryTriangleWhoseSideItCrosses)
+// Moves every fifth point: some anywhere, the others across their neighbours, by 150 m among the first 400
+// and by half a metre in the crowd beyond them.
+void Fold(LinkedSurvey& s, std::mt19937_64& random)
 {
-    LinkedSurvey survey(400);
-    dtm_index index(survey.data, survey.surface);
-    std::mt19937_64 random(11);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (const bool moved : {false, true})
+    for (std::size_t i = 0; i < s.handles.size(); i += 5)
     {
-        SCOPED_TRACE(moved ? "after a point moved" : "as linked");
-        if (moved)
+        record& r = s.data.writable(s.handles[i]);
+        if (i % 4 == 0)
         {
-            survey.data.writable(survey.handles[7]).x -= 2500.0;
-            index.follow();
+            r.x = 500000.0 + 1000.0 * unit(random);
+            r.y = 6500000.0 + 1000.0 * unit(random);
         }
+        else
+        {
+            const double reach = i < 400 ? 150.0 : 0.5;
+            r.x += reach * (unit(random) - 0.5);
+            r.y += reach * (unit(random) - 0.5);
+        }
+    }
+}
+
+// A section's triangles from the grids hold every triangle the section meets, across a side or within it,
+// whichever way the section runs and wherever it starts, also among crowded points with grids of their own
+// and after points moved, one far off or many across their neighbours, so that triangles overlap.
+TEST(DtmIndex, ASectionMeetsEveryTriangleItPassesThrough)
+{
+    struct AlongCase
+    {
+        const char* label;
+        int crowded;
+        void (*edit)(LinkedSurvey&, std::mt19937_64&);
+        bool swath = false;
+    };
+    const AlongCase cases[] = {
+        {"as linked", 0, [](LinkedSurvey&, std::mt19937_64&) {}},
+        {"crowded, as linked", 150, [](LinkedSurvey&, std::mt19937_64&) {}},
+        {"after a point moved far off", 0,
+         [](LinkedSurvey& s, std::mt19937_64&) { s.data.writable(s.handles[7]).x -= 2500.0; }},
+        {"lines of soundings, as linked", 0, [](LinkedSurvey&, std::mt19937_64&) {}, true},
+        {"crowded, after points moved across their neighbours and some anywhere", 150, Fold},
+        {"lines of soundings, after points moved across their neighbours and some anywhere", 0, Fold, true},
+    };
+    for (const AlongCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LinkedSurvey survey(400, c.crowded, c.swath);
+        dtm_index index(survey.data, survey.surface);
+        std::mt19937_64 random(11);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        c.edit(survey, random);
+        index.follow();
         std::vector<std::array<double, 4>> sections{{500000.0, 6500000.0, 501000.0, 6501000.0},
                                                     {500500.0, 6499000.0, 500500.0, 6502000.0},
                                                     {499000.0, 6500400.0, 502000.0, 6500400.0},
@@ -390,30 +436,57 @@ TEST(DtmIndex, ASectionMeetsEveryTriangleWhoseSideItCrosses)
         for (int i = 0; i < 200; ++i)
             sections.push_back({498000.0 + 5000.0 * unit(random), 6498000.0 + 5000.0 * unit(random),
                                 498000.0 + 5000.0 * unit(random), 6498000.0 + 5000.0 * unit(random)});
+        // Short ones, mostly within a triangle or two, and some in the crowd.
+        for (int i = 0; i < 200; ++i)
+        {
+            const double x = 500000.0 + 1000.0 * unit(random), y = 6500000.0 + 1000.0 * unit(random);
+            const double reach = i % 2 ? 0.5 : 20.0;
+            const double from = i % 4 == 1 ? 500.0 : 0.0, spread = i % 4 == 1 ? 0.001 : 1.0;
+            const double x0 = 500000.0 + from + spread * (x - 500000.0);
+            const double y0 = 6500000.0 + from + spread * (y - 6500000.0);
+            sections.push_back({x0, y0, x0 + reach * spread * (unit(random) - 0.5),
+                                y0 + reach * spread * (unit(random) - 0.5)});
+        }
         for (const auto& [x1, y1, x2, y2] : sections)
         {
             const std::vector<int32_t> along = index.triangles_along(x1, y1, x2, y2);
             ASSERT_TRUE(std::is_sorted(along.begin(), along.end()));
+            const double length = std::hypot(x2 - x1, y2 - y1);
             for (std::size_t i = 0; i < survey.surface.triangles.size(); ++i)
             {
-                const auto& t = survey.surface.triangles[i];
-                bool crossed = false;
-                for (std::size_t k = 0; k < 3 && !crossed; ++k)
+                const auto corners = index.corners(i);
+                if (!corners)
+                    continue;
+                // The section meets the triangle when no line separates them: not the section's own, nor
+                // a side's. Each is asked with a margin, so that what rounding decides does not count.
+                const auto& v = *corners;
+                const auto beside = [](double ax, double ay, double bx, double by, double x, double y)
+                { return ((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / std::hypot(bx - ax, by - ay); };
+                const double margin = 1e-6;
+                bool meets = true;
+                if (length > 0.0)
                 {
-                    const record& a = std::as_const(survey.data).live(survey.data.point_record(t[k]));
-                    const record& b =
-                        std::as_const(survey.data).live(survey.data.point_record(t[(k + 1) % 3]));
-                    const double dx = x2 - x1, dy = y2 - y1, ex = b.x - a.x, ey = b.y - a.y;
-                    const double denominator = dx * ey - dy * ex;
-                    if (denominator == 0.0)
-                        continue;
-                    const double s = ((a.x - x1) * ey - (a.y - y1) * ex) / denominator;
-                    const double u = ((a.x - x1) * dy - (a.y - y1) * dx) / denominator;
-                    crossed = s >= 0.0 && s <= 1.0 && u >= 0.0 && u <= 1.0;
+                    std::array<double, 3> off{};
+                    for (std::size_t k = 0; k < 3; ++k)
+                        off[k] = beside(x1, y1, x2, y2, v[k].x, v[k].y);
+                    meets = *std::min_element(off.begin(),
+                                              off.end())<-margin&& * std::max_element(off.begin(), off.end())>
+                                margin;
                 }
-                EXPECT_TRUE(!crossed ||
-                            std::binary_search(along.begin(), along.end(), static_cast<int32_t>(i)))
-                    << "triangle " << i << " on " << x1 << " " << y1 << " " << x2 << " " << y2;
+                for (std::size_t k = 0; k < 3 && meets; ++k)
+                {
+                    const auto& a = v[k];
+                    const auto& b = v[(k + 1) % 3];
+                    const auto& o = v[(k + 2) % 3];
+                    const double inward = beside(a.x, a.y, b.x, b.y, o.x, o.y);
+                    const double sign = inward > 0.0 ? 1.0 : -1.0;
+                    const double p = sign * beside(a.x, a.y, b.x, b.y, x1, y1);
+                    const double q = sign * beside(a.x, a.y, b.x, b.y, x2, y2);
+                    meets = std::max(p, q) > margin && std::min(p, q) < std::abs(inward) - margin;
+                }
+                EXPECT_TRUE(!meets || std::binary_search(along.begin(), along.end(), static_cast<int32_t>(i)))
+                    << "triangle " << i << " on " << std::setprecision(17) << x1 << " " << y1 << " " << x2
+                    << " " << y2;
             }
         }
     }

@@ -1,6 +1,7 @@
 // Quick profiles held to the DTM's heights at their own positions: between two vertices a profile is the
 // surface of the triangle it crosses there, so every position along the section has the height that
 // TM_GetDtmElevation gives it, on a survey's DTM and across slivers, through corners and along sides.
+#include "engine/api/context.h"
 #include "engine/api/tm.h"
 #include "engine/tests/EngineTestSupport.h"
 
@@ -100,10 +101,10 @@ public:
                !Height(x, y + kHair);
     }
 
-    // The positions of positions + 1 evenly along the section where the profile is not the DTM: more than
-    // 1e-6 m from its height, or, away from the DTM's edge, a height where it has none or none where it has
-    // one. A position within a billionth of the section's length of a stretch's end may fall on either side
-    // of it.
+    // The positions of positions + 1 evenly along the section, and the places of the profile's vertices,
+    // where the profile is not the DTM: more than 1e-6 m from its height, or, away from the DTM's edge, a
+    // height where it has none or none where it has one. A position within a billionth of the section's
+    // length of a stretch's end or of a vertex may fall on either side of it.
     std::vector<std::string> Differences(const Section& s, int positions) const
     {
         const std::vector<Stretch> stretches = Profile(s);
@@ -111,11 +112,33 @@ public:
         const double margin = 1e-9 * length;
         std::vector<std::string> found;
         double previous = -HUGE_VAL;
+        const auto position = [&](double along)
+        {
+            const double f = along / length;
+            return std::array<double, 2>{s.x1 + f * (s.x2 - s.x1), s.y1 + f * (s.y2 - s.y1)};
+        };
         for (const Stretch& stretch : stretches)
         {
             for (std::size_t i = 1; i < stretch.size(); ++i)
                 if (!(stretch[i].first >= stretch[i - 1].first))
                     found.push_back("vertices out of order at " + std::to_string(stretch[i].first));
+            // Vertices at one place are the surfaces that part there, where moved points fold the DTM: the
+            // DTM's height there is one of them.
+            for (std::size_t i = 0, end = 0; i < stretch.size(); i = end)
+            {
+                while (end < stretch.size() && stretch[end].first == stretch[i].first)
+                    ++end;
+                const auto [x, y] = position(stretch[i].first);
+                const std::optional<double> z = Height(x, y);
+                if (!z && !AtEdge(x, y))
+                    found.push_back("a vertex where the DTM has no height at " +
+                                    std::to_string(stretch[i].first));
+                if (z && std::none_of(stretch.begin() + static_cast<std::ptrdiff_t>(i),
+                                      stretch.begin() + static_cast<std::ptrdiff_t>(end),
+                                      [&](const auto& v) { return std::abs(v.second - *z) <= 1e-6; }))
+                    found.push_back("a vertex at " + std::to_string(stretch[i].first) +
+                                    " with none of the height " + std::to_string(*z) + " there");
+            }
             if (!stretch.empty() && !(stretch.front().first > previous))
                 found.push_back("stretches out of order at " + std::to_string(stretch.front().first));
             if (!stretch.empty())
@@ -128,6 +151,9 @@ public:
             const double x = s.x1 + f * (s.x2 - s.x1), y = s.y1 + f * (s.y2 - s.y1);
             const std::optional<double> z = Height(x, y);
             std::optional<double> drawn;
+            // The heights of the vertices within the margin of the position, any of which it may have
+            // where the profile parts there.
+            std::vector<double> beside;
             bool inside = false;
             for (const Stretch& stretch : stretches)
             {
@@ -141,6 +167,9 @@ public:
                 const auto& [a, za] = *(next - 1);
                 const auto& [b, zb] = *next;
                 drawn = b > a ? za + (zb - za) * std::clamp((along - a) / (b - a), 0.0, 1.0) : za;
+                for (const auto& [d, zd] : stretch)
+                    if (std::abs(d - along) <= margin)
+                        beside.push_back(zd);
             }
             std::ostringstream at;
             at.precision(17);
@@ -149,7 +178,9 @@ public:
                 found.push_back(at.str() + "no profile, height " + std::to_string(*z));
             else if (!z && inside && !AtEdge(x, y))
                 found.push_back(at.str() + "a profile where the DTM has no height");
-            else if (z && drawn && std::abs(*z - *drawn) > 1e-6)
+            else if (z && drawn && std::abs(*z - *drawn) > 1e-6 &&
+                     std::none_of(beside.begin(), beside.end(),
+                                  [&](double b) { return std::abs(*z - b) <= 1e-6; }))
             {
                 at << "profile " << *drawn << ", height " << *z;
                 found.push_back(at.str());
@@ -206,7 +237,7 @@ double Seabed(double x, double y)
 }
 
 // Soundings that make slivers, each with sections through two corners, along a side and on beyond it, a
-// hair beside a corner and across at random, seeded.
+// hair beside a corner and across at random, seeded; as linked and folded by moves after the link.
 TEST(DtmProfile, ProfilesThroughCornersAlongSidesAndAcrossSliversAreTheDtm)
 {
     std::mt19937_64 random(138);
@@ -244,10 +275,36 @@ TEST(DtmProfile, ProfilesThroughCornersAlongSidesAndAcrossSliversAreTheDtm)
         sounding(2, a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]));
     }
 
-    for (std::size_t k = 0; k < surveys.size(); ++k)
+    // Each survey as linked, then again with some of its soundings moved after the link, which folds the
+    // DTM over itself: nudged across their neighbours, the sliver rows by a centimetre, the grid and the
+    // random soundings by metres, and among the random soundings some moved anywhere at another height.
+    for (std::size_t run = 0; run < 2 * surveys.size(); ++run)
     {
-        const auto& points = surveys[k];
+        const bool folded = run >= surveys.size();
+        const std::size_t k = run % surveys.size();
+        std::vector<std::array<double, 3>> points = surveys[k];
         const ProfileProject p(points);
+        if (folded)
+        {
+            const double nudge = std::array{0.01, 3.0, 10.0}[k];
+            for (std::size_t i = 0; i < points.size(); i += 6)
+            {
+                auto& q = points[i];
+                if (k == 2 && i % 5 == 0)
+                {
+                    q[0] = 500000.0 + real(0.0, 100.0);
+                    q[1] = 6600000.0 + real(0.0, 100.0);
+                    q[2] = Seabed(q[0], q[1]) + real(-5.0, 5.0);
+                }
+                else
+                {
+                    q[0] += real(-nudge, nudge);
+                    q[1] += real(-nudge, nudge);
+                    q[2] = Seabed(q[0], q[1]);
+                }
+                ASSERT_EQ(TM_PutPtXyz(p.c, p.numbers[i], q[0], q[1], q[2]), TM_OK);
+            }
+        }
         const auto any = [&]
         {
             return points[static_cast<std::size_t>(
@@ -290,8 +347,9 @@ TEST(DtmProfile, ProfilesThroughCornersAlongSidesAndAcrossSliversAreTheDtm)
         {
             const auto differences = p.Differences(s, 1000);
             EXPECT_TRUE(differences.empty())
-                << "survey " << k << ", " << label << " from " << std::setprecision(17) << s.x1 << " " << s.y1
-                << " to " << s.x2 << " " << s.y2 << ": " << differences.size() << " positions, the first "
+                << (folded ? "folded survey " : "survey ") << k << ", " << label << " from "
+                << std::setprecision(17) << s.x1 << " " << s.y1 << " to " << s.x2 << " " << s.y2 << ": "
+                << differences.size() << " positions, the first "
                 << (differences.empty() ? "" : differences.front());
         }
     }
@@ -327,5 +385,35 @@ TEST(DtmProfile, ProfilesOverADtmFoldedByMovedPointsAreTheDtm)
             << ": " << differences.size() << " positions, the first "
             << (differences.empty() ? "" : differences.front());
     }
+}
+
+// A DTM no point moved in since the link cannot overlap itself, whatever heights changed and points went:
+// its profile is the walk from side to side alone, and pays nothing for the heights a folded DTM's profile
+// looks up; once a point moved, it does.
+TEST(DtmProfile, AProfileLooksUpHeightsOnlyOnceAPointMoved)
+{
+    std::mt19937_64 random(2138);
+    const auto real = [&](double low, double high)
+    { return std::uniform_real_distribution<double>(low, high)(random); };
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i < 500; ++i)
+    {
+        const double x = 500000.0 + real(0.0, 100.0), y = 6600000.0 + real(0.0, 100.0);
+        points.push_back({x, y, Seabed(x, y)});
+    }
+    const ProfileProject p(points);
+    const Vek::engine::dtm_index& index = *Vek::engine::context_of(p.c)->indexes.at(p.layer);
+    const Section s{500000.0, 6600000.0, 500100.0, 6600100.0};
+    ASSERT_EQ(TM_PutPtXyz(p.c, p.numbers[1], points[1][0], points[1][1], points[1][2] - 1.0), TM_OK);
+    int gone = 0;
+    ASSERT_EQ(TM_PtNum2PtRec(p.c, p.numbers[2], &gone), TM_OK);
+    ASSERT_EQ(TM_DeleteRecs(p.c, gone), TM_OK);
+    EXPECT_FALSE(p.Profile(s).empty());
+    const auto examined = index.examined();
+    EXPECT_FALSE(p.Profile(s).empty());
+    EXPECT_EQ(index.examined(), examined);
+    ASSERT_EQ(TM_PutPtXyz(p.c, p.numbers[0], points[0][0] + 0.01, points[0][1], points[0][2]), TM_OK);
+    EXPECT_FALSE(p.Profile(s).empty());
+    EXPECT_GT(index.examined(), examined);
 }
 } // namespace

@@ -521,6 +521,10 @@ private:
             return;
         }
         ASSERT_EQ(TM_UndoCommand(c, 0), TM_OK);
+        // A point that undo brings back where it stood before is moved as much as by a call.
+        for (const ModelPoint& p : m_undo.back())
+            if (const ModelPoint* now = ById(p.id); !now || now->x != p.x || now->y != p.y)
+                MarkMoved(p);
         m_points = m_undo.back();
         m_undo.pop_back();
     }
@@ -761,31 +765,56 @@ private:
              [&](int, const std::vector<std::pair<double, double>>& vertices)
              {
                  EXPECT_GE(vertices.size(), 2u);
-                 // Where moved points fold the DTM over itself, a place where the section meets a side is
-                 // the edge of two surfaces, and its height the choice of a triangle: there the profile is
-                 // held to the heights inside its stretches alone, elsewhere at its vertices too.
+                 // Where moved points fold the DTM over itself, a place where the section meets a side may
+                 // be the edge of two surfaces, or of more at a corner: the profile has there a vertex for
+                 // each, and the DTM's height is one of them. Elsewhere every vertex is the DTM's height.
                  const bool folded = m_dtms.at(layer).moved;
-                 const auto heldAt = [&](double along, double z)
+                 const auto heightAt = [&](double along)
                  {
                      const double s = along / length;
-                     const double x = x1 + s * (x2 - x1), y = y1 + s * (y2 - y1);
-                     EXPECT_TRUE(Holds(whole, x, y, z)) << "profile at " << along << " " << z;
                      int found = 0;
                      double height = 0.0;
-                     ASSERT_EQ(TM_GetDtmElevation(c, start, x, y, nullptr, nullptr, nullptr, nullptr, &found,
-                                                  &height),
+                     EXPECT_EQ(TM_GetDtmElevation(c, start, x1 + s * (x2 - x1), y1 + s * (y2 - y1), nullptr,
+                                                  nullptr, nullptr, nullptr, &found, &height),
                                TM_OK);
                      EXPECT_EQ(found, 1) << "no height at profile position " << along;
-                     EXPECT_NEAR(height, z, 1e-6) << "the height at profile position " << along;
+                     return height;
                  };
-                 for (std::size_t i = 0; i < vertices.size(); ++i)
+                 const auto holds = [&](double along, double z)
                  {
-                     const auto& [along, z] = vertices[i];
-                     if (!folded)
-                         heldAt(along, z);
+                     const double s = along / length;
+                     EXPECT_TRUE(Holds(whole, x1 + s * (x2 - x1), y1 + s * (y2 - y1), z))
+                         << "profile at " << along << " " << z;
+                 };
+                 for (std::size_t i = 0; i < vertices.size();)
+                 {
+                     const double along = vertices[i].first;
+                     std::size_t end = i;
+                     while (end < vertices.size() && vertices[end].first == along)
+                         ++end;
+                     const double height = heightAt(along);
+                     bool one = false;
+                     for (std::size_t k = i; k < end; ++k)
+                     {
+                         holds(along, vertices[k].second);
+                         const bool same = std::abs(vertices[k].second - height) <= 1e-6;
+                         one = one || same;
+                         EXPECT_TRUE(same || folded) << "the height at profile position " << along << " is "
+                                                     << height << ", not " << vertices[k].second;
+                     }
+                     EXPECT_TRUE(one) << "the height at profile position " << along << " is " << height
+                                      << ", which none of its " << end - i << " vertices has";
                      // A side the profile passed over would leave the middle of its stretch off the DTM.
-                     if (i + 1 < vertices.size() && vertices[i + 1].first > along)
-                         heldAt((along + vertices[i + 1].first) / 2.0, (z + vertices[i + 1].second) / 2.0);
+                     if (end < vertices.size())
+                     {
+                         EXPECT_GT(vertices[end].first, along) << "profile vertices out of order";
+                         const double middle = (along + vertices[end].first) / 2.0;
+                         const double z = (vertices[end - 1].second + vertices[end].second) / 2.0;
+                         holds(middle, z);
+                         EXPECT_NEAR(heightAt(middle), z, 1e-6)
+                             << "the height at profile position " << middle;
+                     }
+                     i = end;
                  }
              });
     }
