@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -16,8 +18,8 @@ namespace
 constexpr double kModelNoValue = -999.0;
 
 // A little-endian GTX grid of latitudes 50 to 54 and longitudes 5 to 10, spacing 0.5, whose node at
-// (lat, lon) holds lat + lon / 100; one node (52, 7) holds the GTX no-value.
-std::string SmallGtx()
+// (lat, lon) holds lat + lon / 100; one node (52, 7) holds the given no-value, the GTX one unless told.
+std::string SmallGtx(float noValue = -88.8888f)
 {
     const int32_t rows = 9, columns = 11;
     std::string bytes(40, '\0');
@@ -29,7 +31,7 @@ std::string SmallGtx()
         for (int c = 0; c < columns; ++c)
         {
             const double lat = 50 + 0.5 * r, lon = 5 + 0.5 * c;
-            const float v = lat == 52 && lon == 7 ? -88.8888f : static_cast<float>(lat + lon / 100);
+            const float v = lat == 52 && lon == 7 ? noValue : static_cast<float>(lat + lon / 100);
             bytes.append(reinterpret_cast<const char*>(&v), 4);
         }
     return bytes;
@@ -64,6 +66,23 @@ TEST_F(GeoidModelTest, AnswersHeightsOfAGridOpenedById)
 
     CGeoidModel spline(20, 0, 11, nullptr, 2, 1, 1);
     EXPECT_NEAR(spline.GetGeoidHeight(51.25, 8.25, 0), 1 + 2 * (51.25 + 0.0825), 1e-4);
+}
+
+// Grids exported with not-a-number where they have no data: such a node is as missing as the GTX no-value.
+TEST_F(GeoidModelTest, NotANumberNodeIsAMissingNode)
+{
+    Put(25, "Geoid", "nan.gtx", SmallGtx(std::numeric_limits<float>::quiet_NaN()));
+    AddGrid(24, "nan.gtx", 9);
+    for (const int kind : {10, 11})
+    {
+        CGeoidModel model(24, 0, kind, nullptr, 0, 0, 1);
+        ASSERT_TRUE(model.IsValid()) << kind;
+        EXPECT_DOUBLE_EQ(model.GetGeoidHeight(52, 7, 0), kModelNoValue) << kind;
+        for (const auto& [lat, lon] : {std::pair{51.6, 6.6}, {52.2, 7.3}, {51.8, 7.1}, {52.4, 6.8}})
+            EXPECT_NEAR(model.GetGeoidHeight(lat, lon, 0),
+                        CGeoidModel(20, 0, kind, nullptr, 0, 0, 1).GetGeoidHeight(lat, lon, 0), 1e-9)
+                << "kind " << kind << " at " << lat << ", " << lon;
+    }
 }
 
 TEST_F(GeoidModelTest, CoordinatesJustOutsideTheGridAreTakenOntoIt)
