@@ -565,8 +565,8 @@ bool CGeoidModel::LoadGridHeader(int fileOption)
     CGeoidGrid& grid = *GridData;
     grid.File.SeekToBegin();
     grid.NullValue = kNoValue;
-    if (Factor != 0)
-        grid.Factor = Factor;
+    // Set afresh on every load: a file's own scale multiplies it, and a grid opened again keeps its object.
+    grid.Factor = Factor != 0 ? Factor : 1.0;
     grid.Offset = Offset;
     if (fileOption == -1)
         fileOption = Info.FileOption;
@@ -645,8 +645,11 @@ bool CGeoidModel::ApplyBinaryHeader(const Vek::classicgeo::BinaryGridHeader& hea
     grid.NodeOrder = header.nodeOrder;
     grid.ValueEncoding = header.valueEncoding;
     grid.ColumnMajor = 0;
-    if (header.factor)
-        grid.Factor = *header.factor;
+    // The file's own scale turns its integers into metres; a factor handed to the model (the survey units
+    // per metre of the chart datum) still applies on top. A model that took the entry's factor has the file's
+    // scale already: the header probe put it there.
+    if (header.factor && grid.Factor != *header.factor)
+        grid.Factor = (grid.Factor == 0 ? 1.0 : grid.Factor) * *header.factor;
     return true;
 }
 

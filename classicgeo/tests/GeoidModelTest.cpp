@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -32,6 +33,29 @@ std::string SmallGtx(float noValue = -88.8888f)
         {
             const double lat = 50 + 0.5 * r, lon = 5 + 0.5 * c;
             const float v = lat == 52 && lon == 7 ? noValue : static_cast<float>(lat + lon / 100);
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        }
+    return bytes;
+}
+
+// The same nodes (all of them present) as a BYN grid: integers from the north that the file's factor 1000
+// divides into metres.
+std::string SmallByn()
+{
+    std::string bytes(80, '\0');
+    const int32_t limits[4] = {50 * 3600, 54 * 3600, 5 * 3600, 10 * 3600};
+    const int16_t steps[2] = {1800, 1800};
+    const double factor = 1000;
+    const int16_t dataSize = 4;
+    std::memcpy(bytes.data(), limits, sizeof limits);
+    std::memcpy(bytes.data() + 16, steps, sizeof steps);
+    std::memcpy(bytes.data() + 24, &factor, sizeof factor);
+    std::memcpy(bytes.data() + 32, &dataSize, sizeof dataSize);
+    for (int r = 8; r >= 0; --r)
+        for (int c = 0; c < 11; ++c)
+        {
+            const int32_t v =
+                static_cast<int32_t>(std::lround((50 + 0.5 * r + (5 + 0.5 * c) / 100) * factor));
             bytes.append(reinterpret_cast<const char*>(&v), 4);
         }
     return bytes;
@@ -83,6 +107,26 @@ TEST_F(GeoidModelTest, NotANumberNodeIsAMissingNode)
                         CGeoidModel(20, 0, kind, nullptr, 0, 0, 1).GetGeoidHeight(lat, lon, 0), 1e-9)
                 << "kind " << kind << " at " << lat << ", " << lon;
     }
+}
+
+// The owners hand the model the survey units per metre as its factor: a grid whose file carries a scale of
+// its own (BYN) answers in the survey unit as a plain metre grid does.
+TEST_F(GeoidModelTest, HeightsComeInTheUnitHandedToTheModel)
+{
+    Put(25, "Geoid", "small.byn", SmallByn());
+    AddGrid(25, "small.byn", 5);
+    constexpr double kFeetPerMetre = 1 / 0.3048;
+    for (const int id : {20, 25})
+        for (const double factor : {0.0, 1.0, kFeetPerMetre})
+        {
+            CGeoidModel model(id, 0, -1, nullptr, factor, 0, 1);
+            ASSERT_TRUE(model.IsValid()) << id;
+            const double perMetre = factor == 0 ? 1.0 : factor;
+            EXPECT_NEAR(model.GetGeoidHeight(51.25, 6.25, 0), (51.25 + 0.0625) * perMetre, 1e-4)
+                << "model " << id << ", factor " << factor;
+            EXPECT_NEAR(model.GetGeoidHeight(53, 9, 0), 53.09 * perMetre, 1e-4)
+                << "model " << id << ", factor " << factor;
+        }
 }
 
 TEST_F(GeoidModelTest, CoordinatesJustOutsideTheGridAreTakenOntoIt)
