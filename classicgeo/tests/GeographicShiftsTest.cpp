@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -136,6 +137,31 @@ TEST(FixedHeightShift, TransformsAtTheFixedHeightAndAddsTheDifferenceBack)
         plain->GeographicToGeographic(Geo(c.datum, 52, 5, 100), viaPlain);
         EXPECT_DOUBLE_EQ(viaUnfixed.height, viaPlain.height);
     }
+}
+
+// The fixed height is 43 metres whatever the survey unit: a survey in feet transforms as one in metres.
+TEST(FixedHeightShift, FixedHeightIsMetresInAFeetSurvey)
+{
+    static constexpr double kFoot = 0.3048;
+    const auto feet = [](const char* name, double a, double rf)
+    { return std::make_shared<CEllipsoid>(name, a, rf, 1.0, kFoot); };
+    const auto grs80Feet = feet("GRS 80", 6378137.0, 298.257222101);
+    const auto besselFeet = feet("Bessel 1841", 6377397.155, 299.1528128);
+    const double t[3] = {565.4, 50.3, 465.6};
+    auto metres = Factory(159, 19, ShiftRecord(t[0], t[1], t[2], -0.4, 0.3, -1.9, 4.07), kGrs80, kBessel);
+    auto inFeet =
+        Factory(159, 19, ShiftRecord(t[0] / kFoot, t[1] / kFoot, t[2] / kFoot, -0.4, 0.3, -1.9, 4.07),
+                grs80Feet, besselFeet);
+    for (const double h : {-100.0, 0.0, 1000.0, 8000.0})
+        for (const auto& [m, f] : {std::pair{kGrs80, grs80Feet}, std::pair{kBessel, besselFeet}})
+        {
+            CGeographicPoint viaMetres, viaFeet;
+            ASSERT_TRUE(metres->GeographicToGeographic(Geo(m, 52, 5, h), viaMetres));
+            ASSERT_TRUE(inFeet->GeographicToGeographic(Geo(f, 52, 5, h / kFoot), viaFeet));
+            EXPECT_NEAR(viaFeet.latitude, viaMetres.latitude, 1e-13) << h;
+            EXPECT_NEAR(viaFeet.longitude, viaMetres.longitude, 1e-13) << h;
+            EXPECT_NEAR(viaFeet.height * kFoot, viaMetres.height, 1e-7) << h;
+        }
 }
 
 TEST(NorthSea, PolynomialAtTheOrigin)
