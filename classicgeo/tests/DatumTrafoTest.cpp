@@ -246,6 +246,44 @@ TEST_F(DatumTrafo, GridToOtherDatumAgreesWithProj)
     }
 }
 
+// A Molodensky shift in the set-up carries heights both ways, and the engine gives no position at a pole,
+// where the shift has none: the point is left as it was.
+TEST_F(DatumTrafo, MolodenskyShiftCarriesHeightsAndRefusesThePoles)
+{
+    Header header;
+    header.Datum(1, "ED50", "International 1924", 6378388.0, 297.0);
+    header.Datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563);
+    const double translation[7] = {87, 98, 121};
+    header.Shift(1, 2, translation);
+    PutAt<int32_t>(header.GetRecord(206, 1), 20, 11);
+    header.Utm(3.0);
+    CDatumTrafo engine(&header, nullptr, 1, 0, 0);
+    ASSERT_EQ(engine.GetShiftState(), 2);
+    for (const double h : {-100.0, 0.0, 1000.0, 8000.0})
+    {
+        double p[3] = {52.0, 4.0, h};
+        double change = 0;
+        ASSERT_TRUE(
+            engine.TryTransform(p, CDatumTrafo::kGeographic, CDatumTrafo::kGeographic, 1, 0, false, change));
+        EXPECT_NEAR(change, p[2] - h, 1e-9);
+        EXPECT_GT(std::fabs(change), 50) << "the ellipsoids differ by 251 m in their axes";
+        ASSERT_TRUE(
+            engine.TryTransform(p, CDatumTrafo::kGeographic, CDatumTrafo::kGeographic, 0, 1, false, change));
+        EXPECT_NEAR(p[0], 52.0, 1e-8) << h;
+        EXPECT_NEAR(p[1], 4.0, 1e-8) << h;
+        EXPECT_NEAR(p[2], h, 1e-3);
+        for (const double latitude : {90.0, -90.0})
+        {
+            double pole[3] = {latitude, 4.0, h};
+            EXPECT_FALSE(engine.TryTransform(pole, CDatumTrafo::kGeographic, CDatumTrafo::kGeographic, 1, 0,
+                                             false, change));
+            EXPECT_EQ(pole[0], latitude);
+            EXPECT_EQ(pole[1], 4.0);
+            EXPECT_EQ(pole[2], h);
+        }
+    }
+}
+
 TEST_F(DatumTrafo, NoShiftWithinOneSystem)
 {
     Header header;
