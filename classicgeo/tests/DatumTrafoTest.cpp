@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -281,6 +282,32 @@ TEST_F(DatumTrafo, MolodenskyShiftCarriesHeightsAndRefusesThePoles)
             EXPECT_EQ(pole[1], 4.0);
             EXPECT_EQ(pole[2], h);
         }
+    }
+}
+
+// A grid position the projection refuses is refused by the engine, in and out, and the point left alone: the
+// engine's last geographic position went out as this one's.
+TEST_F(DatumTrafo, GridPositionsTheProjectionRefusesAreRefused)
+{
+    Header header;
+    SurveyHeader(header);
+    CDatumTrafo engine(&header, nullptr, 1, 0, 0);
+    double change = 0;
+    for (const int to : {0, 1})
+    {
+        double valid[3] = {431234.5, 5812345.25, 12.5};
+        ASSERT_TRUE(
+            engine.TryTransform(valid, CDatumTrafo::kGrid, CDatumTrafo::kGeographic, 0, to, false, change));
+        double far[3] = {5e7, 5812345.25, 12.5};
+        EXPECT_FALSE(
+            engine.TryTransform(far, CDatumTrafo::kGrid, CDatumTrafo::kGeographic, 0, to, false, change));
+        EXPECT_EQ(far[0], 5e7);
+        EXPECT_EQ(far[1], 5812345.25);
+        EXPECT_EQ(far[2], 12.5);
+        double noLatitude[3] = {std::numeric_limits<double>::quiet_NaN(), 3.0, 12.5};
+        EXPECT_FALSE(engine.TryTransform(noLatitude, CDatumTrafo::kGeographic, CDatumTrafo::kGrid, to, 0,
+                                         false, change));
+        EXPECT_EQ(noLatitude[1], 3.0);
     }
 }
 
