@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -180,6 +181,28 @@ TEST_F(ValdoDtmOutputBinaryDecoderTest, APingWithoutBeamsIsAPing)
     EXPECT_TRUE(DecodeDtm(decoder, packet));
     EXPECT_EQ(decoder.GetBeamCount(0), 0);
     EXPECT_EQ(decoder.GetPingNumber(0), 7);
+}
+
+// A ping whose grid position the survey's projection has no place for has no position, not the ping's before;
+// one whose height is no number keeps its position and has no height.
+TEST_F(ValdoDtmOutputBinaryDecoderTest, PositionsAndHeightsThatAreNoneAreNotPublished)
+{
+    ValdoDtmOutputBinaryDecoder decoder(nullptr, DtmDecoderRecord().data());
+    DtmPing far, noHeight;
+    far.easting = 5e7;
+    noHeight.height = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing({})));
+    ASSERT_TRUE(decoder.IsPosObsUpdated(0));
+    ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing(far)));
+    EXPECT_FALSE(decoder.IsPosObsUpdated(0));
+    EXPECT_EQ(decoder.GetLatitude(0), 0.0);
+    EXPECT_EQ(decoder.GetLongitude(0), 0.0);
+    ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing(noHeight)));
+    EXPECT_TRUE(decoder.IsPosObsUpdated(0));
+    EXPECT_NEAR(decoder.GetLatitude(0), 52.0, 1e-8);
+    EXPECT_NEAR(decoder.GetLongitude(0), 3.0, 1e-9);
+    EXPECT_FALSE(decoder.HasHeight(0));
+    EXPECT_EQ(decoder.GetHeight(0), 0.0);
 }
 
 // A catalogue whose geoid model's file is missing.
