@@ -493,6 +493,9 @@ bool CDatumTrafo::TryTransform(double* point, int inKind, int outKind, int from,
     change = 0.0;
     if (!point || !targetEllipsoid || !KnownKind(inKind) || !KnownKind(outKind))
         return false;
+    // A coordinate that is not a number names no point: every conversion of it would answer NaN as a success.
+    if (!(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2])))
+        return false;
     from = ResolveSystem(from);
     to = ResolveSystem(to);
     if (flags & 1u)

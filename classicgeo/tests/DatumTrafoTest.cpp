@@ -308,6 +308,13 @@ TEST_F(DatumTrafo, GridPositionsTheProjectionRefusesAreRefused)
         EXPECT_FALSE(engine.TryTransform(noLatitude, CDatumTrafo::kGeographic, CDatumTrafo::kGrid, to, 0,
                                          false, change));
         EXPECT_EQ(noLatitude[1], 3.0);
+        // Nor is a height that is no number carried through the datum shift as one.
+        for (const int kind : {CDatumTrafo::kGeographic, CDatumTrafo::kCartesian})
+        {
+            double noHeight[3] = {52.0, 4.0, std::numeric_limits<double>::infinity()};
+            EXPECT_FALSE(engine.TryTransform(noHeight, kind, kind, to, 1 - to, false, change)) << kind;
+            EXPECT_EQ(noHeight[0], 52.0) << kind;
+        }
     }
 }
 
