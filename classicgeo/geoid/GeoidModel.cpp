@@ -602,6 +602,16 @@ bool CGeoidModel::LoadGridHeader(int fileOption)
         break;
     }
     grid.AllocateValues(false, 0, 0);
+    // A file shorter than its header's nodes is cut short or laid out otherwise than the header says: its
+    // nodes would not be where the header puts them.
+    const int size = Vek::classicgeo::NodeValueSize(grid.ValueEncoding);
+    if (size > 0 && grid.DataOffset + static_cast<int64_t>(grid.NodeCount) * size >
+                        static_cast<int64_t>(grid.File.GetLength()))
+    {
+        VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Number of grid lines invalid %s",
+                           AbbreviatePath(ModelPath).GetString());
+        return false;
+    }
     return true;
 }
 

@@ -129,6 +129,31 @@ TEST_F(GeoidModelTest, HeightsComeInTheUnitHandedToTheModel)
         }
 }
 
+// A grid file that holds fewer nodes than its header lays out is not opened: its nodes are not where the
+// header puts them, and those it lacks would answer nothing at places inside its limits.
+TEST_F(GeoidModelTest, AGridFileShorterThanItsHeaderIsNotOpened)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int format;
+    } files[] = {
+        {"row.gtx", SmallGtx().substr(0, 40 + 4 * 11 * 8), 9},
+        {"node.gtx", SmallGtx().substr(0, 40 + 4 * 11 * 9 - 1), 9},
+        {"node.byn", SmallByn().substr(0, 80 + 4 * 11 * 9 - 4), 5},
+    };
+    int id = 30;
+    for (const auto& file : files)
+    {
+        Put(25, "Geoid", file.name, file.bytes);
+        AddGrid(++id, file.name, file.format);
+        CGeoidModel model(id, 0, -1, nullptr, 0, 0, 1);
+        EXPECT_FALSE(model.IsValid()) << file.name;
+        EXPECT_DOUBLE_EQ(model.GetGeoidHeight(51, 6, 0), kModelNoValue) << file.name;
+    }
+}
+
 TEST_F(GeoidModelTest, CoordinatesJustOutsideTheGridAreTakenOntoIt)
 {
     CGeoidModel model(20, 0, -1, nullptr, 0, 0, 1);
