@@ -39,30 +39,49 @@ double CChartDatum::ApplyVerticalReference(double* point, int inKind, int outKin
                                                       : "the level model did not load");
         return kFailure;
     }
+    if (!(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2])))
+    {
+        ReportFailure("a coordinate is not a number");
+        return kFailure;
+    }
     const int in = ResolveSystem(fromDatum), out = ResolveSystem(toDatum);
     const int c = models.chartDatum, g = models.geoidDatum, l = models.levelDatum;
     modelStatus &= ~(kGeoidNoValue | kLevelNoValue);
 
     double p[3] = {point[0], point[1], point[2]};
     double n = 0.0, dzIn = 0.0, dzG = 0.0;
-    if (inKind != kGeographic)
-        CDatumTrafo::Transform(p, inKind, kGeographic, in, in, true);
-    else if (!radians)
+    // A conversion the engine refuses leaves its point as it was: a grid position would then pass for
+    // radians of latitude and longitude.
+    const auto convert =
+        [this](double* v, int fromKind, int toKind, int from, int to, double* change = nullptr)
+    {
+        double dz = 0.0;
+        const bool done =
+            (fromKind == toKind && from == to) || TryTransform(v, fromKind, toKind, from, to, true, dz);
+        if (change)
+            *change = dz;
+        return done;
+    };
+    if (inKind == kGeographic && !radians)
         ToRadians(p);
-    if (in != c)
-        dzIn = CDatumTrafo::Transform(p, kGeographic, kGeographic, in, c, true);
+    if (!convert(p, inKind, kGeographic, in, in) || !convert(p, kGeographic, kGeographic, in, c, &dzIn))
+    {
+        ReportFailure("the position has no geographic position in the chart datum");
+        return kFailure;
+    }
 
     // Each model is asked in its own datum, in grid coordinates when it takes them, at height 0.
     const auto query = [&](CGeoidModel* model, int datum, bool gridCoords, uint32_t noValue, double* change)
     {
         double q[3] = {p[0], p[1], p[2]};
-        double dz = 0.0;
-        if (datum != c || gridCoords)
-            dz = CDatumTrafo::Transform(q, kGeographic, gridCoords ? kGrid : kGeographic, c, datum, true);
-        if (change)
-            *change = dz;
+        const bool there = convert(q, kGeographic, gridCoords ? kGrid : kGeographic, c, datum, change);
         if (!model)
             return;
+        if (!there)
+        {
+            modelStatus |= noValue;
+            return;
+        }
         if (!gridCoords)
             ToDegrees(q);
         const double value = model->GetGeoidHeight(q[0], q[1], 0.0);
@@ -91,13 +110,21 @@ double CChartDatum::ApplyVerticalReference(double* point, int inKind, int outKin
 
     if (mode == kFromChartDatum)
         p[2] = p[2] - dzIn + n;
-    if (out != c)
-        n += CDatumTrafo::Transform(p, kGeographic, kGeographic, c, out, true);
+    double dzOut = 0.0;
+    if (!convert(p, kGeographic, kGeographic, c, out, &dzOut))
+    {
+        ReportFailure("the position has no geographic position in the output datum");
+        return kFailure;
+    }
+    n += dzOut;
     if (mode == kToChartDatum)
         p[2] -= n;
-    if (outKind != kGeographic)
-        CDatumTrafo::Transform(p, kGeographic, outKind, out, out, true);
-    else if (!radians)
+    if (!convert(p, kGeographic, outKind, out, out))
+    {
+        ReportFailure("the position has no grid position in the output datum");
+        return kFailure;
+    }
+    if (outKind == kGeographic && !radians)
         ToDegrees(p);
 
     std::memcpy(point, p, sizeof p);

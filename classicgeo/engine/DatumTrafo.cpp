@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -412,8 +413,13 @@ bool CDatumTrafo::Convert(double* point, int inKind, int outKind, bool shifting,
         in.grid.height = v[2];
         in.grid.datum = in.ellipsoid;
         in.grid.projection = projection;
+        // A projection refuses a grid position by leaving its output as it was: the last point's position
+        // would otherwise go out as this one's.
+        in.geographic.latitude = in.geographic.longitude = std::numeric_limits<double>::quiet_NaN();
         projection->GridToGeo(in.grid, in.geographic);
         in.grid.projection = in.projection;
+        if (!std::isfinite(in.geographic.latitude) || !std::isfinite(in.geographic.longitude))
+            return false;
         haveGeographic = true;
     }
 
@@ -463,8 +469,11 @@ bool CDatumTrafo::Convert(double* point, int inKind, int outKind, bool shifting,
     if (!projection)
         return false;
     out.grid.projection = projection;
+    out.grid.easting = out.grid.northing = std::numeric_limits<double>::quiet_NaN();
     projection->GeoToGrid(out.geographic, out.grid);
     out.grid.projection = out.projection;
+    if (!std::isfinite(out.grid.easting) || !std::isfinite(out.grid.northing))
+        return false;
     point[0] = out.grid.easting;
     point[1] = out.grid.northing;
     point[2] = out.grid.height;
@@ -483,6 +492,9 @@ bool CDatumTrafo::TryTransform(double* point, int inKind, int outKind, int from,
 {
     change = 0.0;
     if (!point || !targetEllipsoid || !KnownKind(inKind) || !KnownKind(outKind))
+        return false;
+    // A coordinate that is not a number names no point: every conversion of it would answer NaN as a success.
+    if (!(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2])))
         return false;
     from = ResolveSystem(from);
     to = ResolveSystem(to);

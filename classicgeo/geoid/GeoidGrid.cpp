@@ -126,7 +126,8 @@ void CGeoidGrid::StoreNodeValue(int index, float raw)
     if (index < 0 || static_cast<std::size_t>(index) >= Values.size())
         return;
     const double scaled = Offset + (Factor == 0 ? raw : raw * Factor);
-    if (std::fabs(raw - NullValue) < kNullTolerance || std::fabs(scaled) >= kLargeValue)
+    // A node written as not-a-number (no data in many exported grids) is a missing node.
+    if (std::fabs(raw - NullValue) < kNullTolerance || !(std::fabs(scaled) < kLargeValue))
         Values[index] = static_cast<float>(kNoValue);
     else
         Values[index] = static_cast<float>(scaled);
@@ -356,7 +357,7 @@ double CGeoidGrid::ReadNodeValue(int index)
 
 double CGeoidGrid::CheckedRawValue(double v) const
 {
-    if ((NullValue != 0 && std::fabs(v - NullValue) < kNullTolerance) || std::fabs(v) >= kLargeValue)
+    if ((NullValue != 0 && std::fabs(v - NullValue) < kNullTolerance) || !(std::fabs(v) < kLargeValue))
         return kNoValue;
     return v;
 }

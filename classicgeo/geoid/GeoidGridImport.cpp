@@ -35,11 +35,12 @@ bool IsOrdnanceSurveyOption(int o)
     return o == 23 || o == 24;
 }
 
-// The value scaled as a node of the grid is, without the null test; -999 for magnitudes of a million.
+// The value scaled as a node of the grid is, without the null test; -999 for magnitudes of a million and
+// for a "nan" in the text.
 float Converted(const CGeoidGrid& grid, double raw)
 {
     const double scaled = grid.Offset + (grid.Factor == 0 ? raw : raw * grid.Factor);
-    return static_cast<float>(std::fabs(scaled) >= 1000000.0 ? -999.0 : scaled);
+    return static_cast<float>(std::fabs(scaled) < 1000000.0 ? scaled : -999.0);
 }
 
 // The numbers at the start of a line; reading stops at the first text that is no number and at an

@@ -565,8 +565,8 @@ bool CGeoidModel::LoadGridHeader(int fileOption)
     CGeoidGrid& grid = *GridData;
     grid.File.SeekToBegin();
     grid.NullValue = kNoValue;
-    if (Factor != 0)
-        grid.Factor = Factor;
+    // Set afresh on every load: a file's own scale multiplies it, and a grid opened again keeps its object.
+    grid.Factor = Factor != 0 ? Factor : 1.0;
     grid.Offset = Offset;
     if (fileOption == -1)
         fileOption = Info.FileOption;
@@ -602,6 +602,16 @@ bool CGeoidModel::LoadGridHeader(int fileOption)
         break;
     }
     grid.AllocateValues(false, 0, 0);
+    // A file shorter than its header's nodes is cut short or laid out otherwise than the header says: its
+    // nodes would not be where the header puts them.
+    const int size = Vek::classicgeo::NodeValueSize(grid.ValueEncoding);
+    if (size > 0 && grid.DataOffset + static_cast<int64_t>(grid.NodeCount) * size >
+                        static_cast<int64_t>(grid.File.GetLength()))
+    {
+        VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Number of grid lines invalid %s",
+                           AbbreviatePath(ModelPath).GetString());
+        return false;
+    }
     return true;
 }
 
@@ -645,8 +655,11 @@ bool CGeoidModel::ApplyBinaryHeader(const Vek::classicgeo::BinaryGridHeader& hea
     grid.NodeOrder = header.nodeOrder;
     grid.ValueEncoding = header.valueEncoding;
     grid.ColumnMajor = 0;
-    if (header.factor)
-        grid.Factor = *header.factor;
+    // The file's own scale turns its integers into metres; a factor handed to the model (the survey units
+    // per metre of the chart datum) still applies on top. A model that took the entry's factor has the file's
+    // scale already: the header probe put it there.
+    if (header.factor && grid.Factor != *header.factor)
+        grid.Factor = (grid.Factor == 0 ? 1.0 : grid.Factor) * *header.factor;
     return true;
 }
 

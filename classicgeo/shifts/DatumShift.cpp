@@ -76,16 +76,19 @@ namespace Vek::classicgeo
 {
 void FixedHeights::Init(const CEllipsoid* sourceEllipsoid, const CEllipsoid* targetEllipsoid)
 {
-    constexpr double kFixedHeight = 43.0;
+    // 43 metres, in the axis unit of the side that is held there: a survey in feet holds 141 feet.
+    constexpr double kFixedHeightMetres = 43.0;
+    const auto fixedHeight = [](const CEllipsoid& e)
+    { return kFixedHeightMetres / (e.unitFactor > 0 ? e.unitFactor : 1.0); };
     if (targetEllipsoid && targetEllipsoid->IsBessel1841() != 0)
     {
-        source = kFixedHeight;
+        source = sourceEllipsoid ? fixedHeight(*sourceEllipsoid) : kFixedHeightMetres;
         target = 0.0;
     }
     else if (sourceEllipsoid && sourceEllipsoid->IsBessel1841() != 0)
     {
         source = 0.0;
-        target = kFixedHeight;
+        target = targetEllipsoid ? fixedHeight(*targetEllipsoid) : kFixedHeightMetres;
     }
     apply = true;
 }

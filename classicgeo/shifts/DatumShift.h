@@ -18,7 +18,7 @@ class CEllipsoid;
 namespace Vek::classicgeo
 {
 // Heights at which a seven-parameter shift is evaluated on each side, the replaced difference being added
-// back: 43 m opposite a Bessel 1841 datum, 0 on the Bessel side.
+// back: 43 m (in the axis unit of that datum) opposite a Bessel 1841 datum, 0 on the Bessel side.
 struct FixedHeights
 {
     bool apply = false;

@@ -37,6 +37,8 @@ int CMolodensky::Init()
 
 namespace
 {
+constexpr double kLargestLongitudeIncrement = 0.01;
+
 // The translation's components along the local axes of a position, with the radii of curvature there.
 struct LocalTerms
 {
@@ -99,8 +101,15 @@ bool CMolodensky::GeographicToGeographic(const CGeographicPoint& in, CGeographic
                  (d.height + again.height) / 2.0};
         }
     }
+    // The formulas are first order in the shift against the radius of the parallel: where the shift turns
+    // the meridian by a hundredth of a radian or more (within a few kilometres of a pole) they err by metres,
+    // and at a pole itself, or past it, there is no position to give.
+    const double shiftedLatitude = lat + sign * d.latitude;
+    if (!(std::fabs(d.longitude) < kLargestLongitudeIncrement &&
+          std::fabs(shiftedLatitude) <= std::numbers::pi / 2.0))
+        return false;
     out.datum = forward ? targetEllipsoid : sourceEllipsoid;
-    out.latitude = lat + sign * d.latitude;
+    out.latitude = shiftedLatitude;
     out.longitude = NormaliseLongitude(lon + sign * d.longitude);
     out.height = h + sign * d.height;
     return true;

@@ -1,5 +1,6 @@
 // The Molodensky datum shift: geographic increments from the difference of the two ellipsoids and the
-// translation of the shift record.
+// translation of the shift record. Positions whose increments the formulas cannot give (at and near a pole)
+// are refused.
 #pragma once
 
 #include "classicgeo/shifts/GeographicShift.h"

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -140,6 +143,46 @@ TEST_F(ChartDatumTest, WithoutModelsHeightsStayAsTheEngineGivesThem)
     chart.TransformEllipsoidal(q, CDatumTrafo::kGrid, CDatumTrafo::kGeographic, 0, 0, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(p[i], q[i]) << i;
+}
+
+// A position the survey's projection gives no geographic position for, or a height that is no number, has no
+// chart-datum reduction: the answer is the failure value and the point stays as it was, with and without
+// models (a grid position was taken for radians of latitude and longitude and came out as such).
+TEST_F(ChartDatumTest, PositionsAndHeightsThatAreNoneAreNotReduced)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [geoid, level] : {std::pair{0, 1000}, std::pair{kGeoid, kLevel}})
+    {
+        Header header;
+        SurveyWithChartDatum(header, geoid, level);
+        CChartDatum chart(&header, nullptr, 0, -2, 0);
+        double valid[3];
+        Grid(chart, 52.0, 4.0, -20.0, valid);
+        const struct
+        {
+            const char* label;
+            double point[3];
+        } rows[] = {
+            {"height not a number", {valid[0], valid[1], nan}},
+            {"infinite height", {valid[0], valid[1], -inf}},
+            {"easting not a number", {nan, valid[1], -20.0}},
+            {"easting beyond the projection", {5e7, valid[1], -20.0}},
+            {"northing infinite", {valid[0], inf, -20.0}},
+        };
+        for (const auto& row : rows)
+            for (const int outKind : {CDatumTrafo::kGeographic, CDatumTrafo::kGrid})
+            {
+                double p[3] = {row.point[0], row.point[1], row.point[2]};
+                EXPECT_EQ(chart.Transform(p, CDatumTrafo::kGrid, outKind, 0, 0, 0), -999.0)
+                    << row.label << ", models " << geoid;
+                EXPECT_EQ(chart.TransformToChartDatum(p, CDatumTrafo::kGrid, outKind, 0, 0, 0), -999.0)
+                    << row.label << ", models " << geoid;
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_TRUE(std::memcmp(&p[i], &row.point[i], sizeof(double)) == 0)
+                        << row.label << ", models " << geoid << ", value " << i << " became " << p[i];
+            }
+    }
 }
 
 // A height that cannot be reduced fails and is logged: an ellipsoidal height never goes out as a

@@ -7,7 +7,9 @@
 #include "classicgeo/shifts/OSTNShift.h"
 #include "classicgeo/shifts/RdnaptransShift.h"
 
+#include "classicgeo/tests/Angles.h"
 #include "classicgeo/tests/DatumShiftTestSupport.h"
+#include "testsupport/Cct.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,9 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -65,6 +69,63 @@ TEST(DatumShift, TranslationMovesByTAndBackByMinusT)
         EXPECT_NEAR(back.x, start.x, 1e-8) << convention;
         EXPECT_NEAR(back.y, start.y, 1e-8) << convention;
         EXPECT_NEAR(back.z, start.z, 1e-8) << convention;
+    }
+}
+
+// Geographic points with heights from below the sea to above the mountains, at the poles and on both sides
+// of the antimeridian, go through the geocentric shift as through PROJ's Helmert step, and come back.
+TEST(DatumShift, GeographicHeightsOverTheGlobeAgreeWithProjBothWays)
+{
+    const Pair pair;
+    std::vector<Vek::TestSupport::CctPoint> points;
+    for (const double lat : {-90.0, -60.0, 0.0, 45.0, 89.999, 90.0})
+        for (const double lon : {-180.0, 0.0, 179.99999, 180.0})
+            for (const double h : {-100.0, 0.0, 1000.0, 8000.0})
+                points.push_back({lon, lat, h});
+    struct Case
+    {
+        int convention, sign;
+        const char* proj;
+    };
+    for (const Case& c :
+         {Case{0, 0, "+exact +convention=position_vector"}, Case{0, 1, "+exact +convention=coordinate_frame"},
+          Case{1, 0, "+convention=position_vector"}})
+    {
+        auto shift = Shift(pair, ShiftRecord(-87, -96, -120, 0.2, -0.3, 0.4, 1.5, c.convention, c.sign));
+        const std::string operation = std::string("+proj=pipeline +step +proj=cart +ellps=WGS84 +step "
+                                                  "+proj=helmert +x=-87 +y=-96 +z=-120 +rx=0.2 +ry=-0.3 "
+                                                  "+rz=0.4 +s=1.5 ") +
+                                      c.proj + " +step +inv +proj=cart +ellps=intl";
+        const auto there = Vek::TestSupport::RunCct(operation, points);
+        const auto back = Vek::TestSupport::RunCct(operation, there, {.inverse = true});
+        ASSERT_EQ(there.size(), points.size());
+        ASSERT_EQ(back.size(), points.size());
+        const auto expectAt =
+            [&](const CGeographicPoint& p, const Vek::TestSupport::CctPoint& r, const std::string& label)
+        {
+            EXPECT_NEAR(p.latitude, r[1] * kDeg, 2e-10) << label;
+            EXPECT_NEAR(std::remainder(p.longitude - r[0] * kDeg, 2 * kPi) * std::cos(r[1] * kDeg), 0, 2e-10)
+                << label;
+            EXPECT_NEAR(p.height, r[2], 1e-3) << label;
+            EXPECT_LE(std::fabs(p.longitude), kPi + 1e-8) << label;
+        };
+        for (std::size_t i = 0; i < points.size(); ++i)
+        {
+            const auto [lon, lat, h] = points[i];
+            const std::string label = "convention " + std::to_string(c.convention) + "/" +
+                                      std::to_string(c.sign) + " at " + std::to_string(lat) + ", " +
+                                      std::to_string(lon) + ", " + std::to_string(h) + " m";
+            CGeographicPoint start;
+            start.Set(lat * kDeg, lon * kDeg, h, pair.source);
+            CGeographicPoint shifted, returned;
+            ASSERT_TRUE(shift->GeographicToGeographic(start, shifted)) << label;
+            EXPECT_EQ(shifted.datum, pair.target);
+            expectAt(shifted, there[i], label);
+            ASSERT_TRUE(shift->GeographicToGeographic(shifted, returned)) << label;
+            EXPECT_EQ(returned.datum, pair.source);
+            expectAt(returned, back[i], label + " and back");
+            EXPECT_NEAR(returned.height, h, 1e-3) << label;
+        }
     }
 }
 

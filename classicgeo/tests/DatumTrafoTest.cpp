@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -243,6 +244,77 @@ TEST_F(DatumTrafo, GridToOtherDatumAgreesWithProj)
         engine.Transform(p, CDatumTrafo::kGeographic, CDatumTrafo::kGrid, 1, 0);
         EXPECT_NEAR(p[0], r[0], 1e-3);
         EXPECT_NEAR(p[1], r[1], 1e-3);
+    }
+}
+
+// A Molodensky shift in the set-up carries heights both ways, and the engine gives no position at a pole,
+// where the shift has none: the point is left as it was.
+TEST_F(DatumTrafo, MolodenskyShiftCarriesHeightsAndRefusesThePoles)
+{
+    Header header;
+    header.Datum(1, "ED50", "International 1924", 6378388.0, 297.0);
+    header.Datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563);
+    const double translation[7] = {87, 98, 121};
+    header.Shift(1, 2, translation);
+    PutAt<int32_t>(header.GetRecord(206, 1), 20, 11);
+    header.Utm(3.0);
+    CDatumTrafo engine(&header, nullptr, 1, 0, 0);
+    ASSERT_EQ(engine.GetShiftState(), 2);
+    for (const double h : {-100.0, 0.0, 1000.0, 8000.0})
+    {
+        double p[3] = {52.0, 4.0, h};
+        double change = 0;
+        ASSERT_TRUE(
+            engine.TryTransform(p, CDatumTrafo::kGeographic, CDatumTrafo::kGeographic, 1, 0, false, change));
+        EXPECT_NEAR(change, p[2] - h, 1e-9);
+        EXPECT_GT(std::fabs(change), 50) << "the ellipsoids differ by 251 m in their axes";
+        ASSERT_TRUE(
+            engine.TryTransform(p, CDatumTrafo::kGeographic, CDatumTrafo::kGeographic, 0, 1, false, change));
+        EXPECT_NEAR(p[0], 52.0, 1e-8) << h;
+        EXPECT_NEAR(p[1], 4.0, 1e-8) << h;
+        EXPECT_NEAR(p[2], h, 1e-3);
+        for (const double latitude : {90.0, -90.0})
+        {
+            double pole[3] = {latitude, 4.0, h};
+            EXPECT_FALSE(engine.TryTransform(pole, CDatumTrafo::kGeographic, CDatumTrafo::kGeographic, 1, 0,
+                                             false, change));
+            EXPECT_EQ(pole[0], latitude);
+            EXPECT_EQ(pole[1], 4.0);
+            EXPECT_EQ(pole[2], h);
+        }
+    }
+}
+
+// A grid position the projection refuses is refused by the engine, in and out, and the point left alone: the
+// engine's last geographic position went out as this one's.
+TEST_F(DatumTrafo, GridPositionsTheProjectionRefusesAreRefused)
+{
+    Header header;
+    SurveyHeader(header);
+    CDatumTrafo engine(&header, nullptr, 1, 0, 0);
+    double change = 0;
+    for (const int to : {0, 1})
+    {
+        double valid[3] = {431234.5, 5812345.25, 12.5};
+        ASSERT_TRUE(
+            engine.TryTransform(valid, CDatumTrafo::kGrid, CDatumTrafo::kGeographic, 0, to, false, change));
+        double far[3] = {5e7, 5812345.25, 12.5};
+        EXPECT_FALSE(
+            engine.TryTransform(far, CDatumTrafo::kGrid, CDatumTrafo::kGeographic, 0, to, false, change));
+        EXPECT_EQ(far[0], 5e7);
+        EXPECT_EQ(far[1], 5812345.25);
+        EXPECT_EQ(far[2], 12.5);
+        double noLatitude[3] = {std::numeric_limits<double>::quiet_NaN(), 3.0, 12.5};
+        EXPECT_FALSE(engine.TryTransform(noLatitude, CDatumTrafo::kGeographic, CDatumTrafo::kGrid, to, 0,
+                                         false, change));
+        EXPECT_EQ(noLatitude[1], 3.0);
+        // Nor is a height that is no number carried through the datum shift as one.
+        for (const int kind : {CDatumTrafo::kGeographic, CDatumTrafo::kCartesian})
+        {
+            double noHeight[3] = {52.0, 4.0, std::numeric_limits<double>::infinity()};
+            EXPECT_FALSE(engine.TryTransform(noHeight, kind, kind, to, 1 - to, false, change)) << kind;
+            EXPECT_EQ(noHeight[0], 52.0) << kind;
+        }
     }
 }
 

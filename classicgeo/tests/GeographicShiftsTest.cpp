@@ -6,6 +6,7 @@
 #include "classicgeo/shifts/Molodensky.h"
 #include "classicgeo/shifts/OsiOsniShift.h"
 #include "classicgeo/tests/Angles.h"
+#include "testsupport/Cct.h"
 #include "testsupport/ReferenceRows.h"
 
 #include "classicgeo/tests/DatumShiftTestSupport.h"
@@ -13,8 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -68,6 +73,73 @@ TEST(Molodensky, AgreesWithProj)
         EXPECT_NEAR(out.latitude, r[4] * kDeg, kMillimetre) << r[0] << " " << r[1] << " " << r[2];
         EXPECT_NEAR(out.longitude, r[5] * kDeg, kMillimetre / std::cos(r[1] * kDeg));
         EXPECT_NEAR(out.height, r[6], 1e-3);
+    }
+}
+
+// Over the globe, at heights from below the sea to above the mountains, on both sides of the antimeridian:
+// the standard and the abridged forms give PROJ's position and height, and they come back to the start.
+// Within a few kilometres of a pole the formulas have no answer, and none is given.
+TEST(Molodensky, HeightsOverTheGlobeAgreeWithProjAndComeBack)
+{
+    std::vector<Vek::TestSupport::CctPoint> points;
+    for (const double lat : {-90.0, -89.99, -60.0, -0.5, 0.0, 45.0, 71.0, 89.9, 90.0})
+        for (const double lon : {-180.0, -179.99999, 0.0, 179.99999, 180.0})
+            for (const double h : {-100.0, 0.0, 1000.0, 8000.0})
+                points.push_back({lon, lat, h});
+    const double da = 6378388.0 - 6378137.0;
+    const double df = 1 / 297.0 - 1 / 298.257223563;
+    const auto record = ShiftRecord(-87, -98, -121);
+    for (const int form : {CMolodensky::kAbridged, CMolodensky::kStandard, CMolodensky::kAveragedAbridged})
+    {
+        auto shift = Molodensky(form, record, kWgs84Shared, kIntl);
+        std::vector<Vek::TestSupport::CctPoint> reference;
+        if (form != CMolodensky::kAveragedAbridged)
+        {
+            char operation[200];
+            std::snprintf(operation, sizeof operation,
+                          "+proj=molodensky +ellps=WGS84 +da=%.17g +df=%.17g +dx=-87 +dy=-98 +dz=-121%s", da,
+                          df, form == CMolodensky::kAbridged ? " +abridged" : "");
+            reference = Vek::TestSupport::RunCct(operation, points);
+            ASSERT_EQ(reference.size(), points.size());
+        }
+        for (std::size_t i = 0; i < points.size(); ++i)
+        {
+            const auto [lon, lat, h] = points[i];
+            const std::string label = "form " + std::to_string(form) + " at " + std::to_string(lat) + ", " +
+                                      std::to_string(lon) + ", " + std::to_string(h) + " m";
+            CGeographicPoint out;
+            out.height = 12345;
+            const bool shifted = shift->GeographicToGeographic(Geo(kWgs84Shared, lat, lon, h), out);
+            if (std::fabs(lat) > 89.95)
+            {
+                EXPECT_FALSE(shifted) << label;
+                EXPECT_EQ(out.height, 12345) << label;
+                continue;
+            }
+            ASSERT_TRUE(shifted) << label;
+            EXPECT_LE(std::fabs(out.longitude), std::numbers::pi + 1e-8) << label;
+            if (!reference.empty())
+            {
+                const auto& r = reference[i];
+                EXPECT_NEAR(out.latitude, r[1] * kDeg, kMillimetre) << label;
+                EXPECT_NEAR(std::remainder(out.longitude - r[0] * kDeg, 2 * std::numbers::pi), 0.0,
+                            kMillimetre / std::cos(lat * kDeg))
+                    << label;
+                EXPECT_NEAR(out.height, r[2], 1e-3) << label;
+            }
+            // The plain forms do not undo themselves where the meridians converge; the averaged form, which
+            // the engine uses, does everywhere.
+            if (form != CMolodensky::kAveragedAbridged && std::fabs(lat) > 75)
+                continue;
+            CGeographicPoint back;
+            ASSERT_TRUE(shift->GeographicToGeographic(out, back)) << label;
+            EXPECT_EQ(back.datum, kWgs84Shared);
+            const double north = (back.latitude - lat * kDeg) * 6378137.0;
+            const double east = std::remainder(back.longitude - lon * kDeg, 2 * std::numbers::pi) *
+                                6378137.0 * std::cos(lat * kDeg);
+            EXPECT_LT(std::hypot(north, east), 0.05) << label;
+            EXPECT_NEAR(back.height, h, 0.05) << label;
+        }
     }
 }
 
@@ -136,6 +208,31 @@ TEST(FixedHeightShift, TransformsAtTheFixedHeightAndAddsTheDifferenceBack)
         plain->GeographicToGeographic(Geo(c.datum, 52, 5, 100), viaPlain);
         EXPECT_DOUBLE_EQ(viaUnfixed.height, viaPlain.height);
     }
+}
+
+// The fixed height is 43 metres whatever the survey unit: a survey in feet transforms as one in metres.
+TEST(FixedHeightShift, FixedHeightIsMetresInAFeetSurvey)
+{
+    static constexpr double kFoot = 0.3048;
+    const auto feet = [](const char* name, double a, double rf)
+    { return std::make_shared<CEllipsoid>(name, a, rf, 1.0, kFoot); };
+    const auto grs80Feet = feet("GRS 80", 6378137.0, 298.257222101);
+    const auto besselFeet = feet("Bessel 1841", 6377397.155, 299.1528128);
+    const double t[3] = {565.4, 50.3, 465.6};
+    auto metres = Factory(159, 19, ShiftRecord(t[0], t[1], t[2], -0.4, 0.3, -1.9, 4.07), kGrs80, kBessel);
+    auto inFeet =
+        Factory(159, 19, ShiftRecord(t[0] / kFoot, t[1] / kFoot, t[2] / kFoot, -0.4, 0.3, -1.9, 4.07),
+                grs80Feet, besselFeet);
+    for (const double h : {-100.0, 0.0, 1000.0, 8000.0})
+        for (const auto& [m, f] : {std::pair{kGrs80, grs80Feet}, std::pair{kBessel, besselFeet}})
+        {
+            CGeographicPoint viaMetres, viaFeet;
+            ASSERT_TRUE(metres->GeographicToGeographic(Geo(m, 52, 5, h), viaMetres));
+            ASSERT_TRUE(inFeet->GeographicToGeographic(Geo(f, 52, 5, h / kFoot), viaFeet));
+            EXPECT_NEAR(viaFeet.latitude, viaMetres.latitude, 1e-13) << h;
+            EXPECT_NEAR(viaFeet.longitude, viaMetres.longitude, 1e-13) << h;
+            EXPECT_NEAR(viaFeet.height * kFoot, viaMetres.height, 1e-7) << h;
+        }
 }
 
 TEST(NorthSea, PolynomialAtTheOrigin)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,22 @@ TEST_F(GeoidGridImport, ShiftRecordsAreWrittenBesideTheSourceWithMissingNodesMar
     EXPECT_DOUBLE_EQ(east.GridData->GetNodeValue(shifts.NodeIndexAt(0, 1000)), 102.5);
     EXPECT_DOUBLE_EQ(east.GridData->GetNodeValue(shifts.NodeIndexAt(1000, 1000)), kImportNoValue)
         << "no record: missing, not undefined";
+}
+
+TEST_F(GeoidGridImport, AShiftWrittenAsNanIsMissing)
+{
+    Source("ostn.txt",
+           "OSTN02 header\n1,0,0,100.5,-80.25,45.5,1\n2,1000,0,nan,-81.25,46.5,1\n"
+           "3,0,1000,102.5,-82.25,47.5,1\n4,1000,1000,103.5,-83.25,48.5,1\n",
+           23);
+    ASSERT_TRUE(model.ImportGridFile(nullptr));
+    // The working file holds its own no-value there, for every reader of it.
+    std::ifstream file(folder / "OSTNyyE.BIN", std::ios::binary);
+    file.seekg(24);
+    std::vector<float> nodes(4);
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(nodes.data()), 16));
+    std::sort(nodes.begin(), nodes.end());
+    EXPECT_EQ(nodes, (std::vector<float>{-999.0f, 100.5f, 102.5f, 103.5f}));
 }
 
 TEST_F(GeoidGridImport, ASummaryIsAskedAndCancelFails)

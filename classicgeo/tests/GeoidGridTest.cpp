@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,8 @@ TEST(GeoidGrid, StoresScaledNodeValues)
     EXPECT_FLOAT_EQ(grid.Values[1], -999);
     EXPECT_FLOAT_EQ(grid.Values[2], -999);
     EXPECT_EQ(grid.Values.size(), 3u);
+    grid.StoreNodeValue(0, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(grid.Values[0], -999) << "a node that is not a number";
 }
 
 TEST(GeoidGrid, ParsesAusGeoidRecords)

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -16,8 +19,8 @@ namespace
 constexpr double kModelNoValue = -999.0;
 
 // A little-endian GTX grid of latitudes 50 to 54 and longitudes 5 to 10, spacing 0.5, whose node at
-// (lat, lon) holds lat + lon / 100; one node (52, 7) holds the GTX no-value.
-std::string SmallGtx()
+// (lat, lon) holds lat + lon / 100; one node (52, 7) holds the given no-value, the GTX one unless told.
+std::string SmallGtx(float noValue = -88.8888f)
 {
     const int32_t rows = 9, columns = 11;
     std::string bytes(40, '\0');
@@ -29,7 +32,30 @@ std::string SmallGtx()
         for (int c = 0; c < columns; ++c)
         {
             const double lat = 50 + 0.5 * r, lon = 5 + 0.5 * c;
-            const float v = lat == 52 && lon == 7 ? -88.8888f : static_cast<float>(lat + lon / 100);
+            const float v = lat == 52 && lon == 7 ? noValue : static_cast<float>(lat + lon / 100);
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        }
+    return bytes;
+}
+
+// The same nodes (all of them present) as a BYN grid: integers from the north that the file's factor 1000
+// divides into metres.
+std::string SmallByn()
+{
+    std::string bytes(80, '\0');
+    const int32_t limits[4] = {50 * 3600, 54 * 3600, 5 * 3600, 10 * 3600};
+    const int16_t steps[2] = {1800, 1800};
+    const double factor = 1000;
+    const int16_t dataSize = 4;
+    std::memcpy(bytes.data(), limits, sizeof limits);
+    std::memcpy(bytes.data() + 16, steps, sizeof steps);
+    std::memcpy(bytes.data() + 24, &factor, sizeof factor);
+    std::memcpy(bytes.data() + 32, &dataSize, sizeof dataSize);
+    for (int r = 8; r >= 0; --r)
+        for (int c = 0; c < 11; ++c)
+        {
+            const int32_t v =
+                static_cast<int32_t>(std::lround((50 + 0.5 * r + (5 + 0.5 * c) / 100) * factor));
             bytes.append(reinterpret_cast<const char*>(&v), 4);
         }
     return bytes;
@@ -64,6 +90,68 @@ TEST_F(GeoidModelTest, AnswersHeightsOfAGridOpenedById)
 
     CGeoidModel spline(20, 0, 11, nullptr, 2, 1, 1);
     EXPECT_NEAR(spline.GetGeoidHeight(51.25, 8.25, 0), 1 + 2 * (51.25 + 0.0825), 1e-4);
+}
+
+// Grids exported with not-a-number where they have no data: such a node is as missing as the GTX no-value.
+TEST_F(GeoidModelTest, NotANumberNodeIsAMissingNode)
+{
+    Put(25, "Geoid", "nan.gtx", SmallGtx(std::numeric_limits<float>::quiet_NaN()));
+    AddGrid(24, "nan.gtx", 9);
+    for (const int kind : {10, 11})
+    {
+        CGeoidModel model(24, 0, kind, nullptr, 0, 0, 1);
+        ASSERT_TRUE(model.IsValid()) << kind;
+        EXPECT_DOUBLE_EQ(model.GetGeoidHeight(52, 7, 0), kModelNoValue) << kind;
+        for (const auto& [lat, lon] : {std::pair{51.6, 6.6}, {52.2, 7.3}, {51.8, 7.1}, {52.4, 6.8}})
+            EXPECT_NEAR(model.GetGeoidHeight(lat, lon, 0),
+                        CGeoidModel(20, 0, kind, nullptr, 0, 0, 1).GetGeoidHeight(lat, lon, 0), 1e-9)
+                << "kind " << kind << " at " << lat << ", " << lon;
+    }
+}
+
+// The owners hand the model the survey units per metre as its factor: a grid whose file carries a scale of
+// its own (BYN) answers in the survey unit as a plain metre grid does.
+TEST_F(GeoidModelTest, HeightsComeInTheUnitHandedToTheModel)
+{
+    Put(25, "Geoid", "small.byn", SmallByn());
+    AddGrid(25, "small.byn", 5);
+    constexpr double kFeetPerMetre = 1 / 0.3048;
+    for (const int id : {20, 25})
+        for (const double factor : {0.0, 1.0, kFeetPerMetre})
+        {
+            CGeoidModel model(id, 0, -1, nullptr, factor, 0, 1);
+            ASSERT_TRUE(model.IsValid()) << id;
+            const double perMetre = factor == 0 ? 1.0 : factor;
+            EXPECT_NEAR(model.GetGeoidHeight(51.25, 6.25, 0), (51.25 + 0.0625) * perMetre, 1e-4)
+                << "model " << id << ", factor " << factor;
+            EXPECT_NEAR(model.GetGeoidHeight(53, 9, 0), 53.09 * perMetre, 1e-4)
+                << "model " << id << ", factor " << factor;
+        }
+}
+
+// A grid file that holds fewer nodes than its header lays out is not opened: its nodes are not where the
+// header puts them, and those it lacks would answer nothing at places inside its limits.
+TEST_F(GeoidModelTest, AGridFileShorterThanItsHeaderIsNotOpened)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int format;
+    } files[] = {
+        {"row.gtx", SmallGtx().substr(0, 40 + 4 * 11 * 8), 9},
+        {"node.gtx", SmallGtx().substr(0, 40 + 4 * 11 * 9 - 1), 9},
+        {"node.byn", SmallByn().substr(0, 80 + 4 * 11 * 9 - 4), 5},
+    };
+    int id = 30;
+    for (const auto& file : files)
+    {
+        Put(25, "Geoid", file.name, file.bytes);
+        AddGrid(++id, file.name, file.format);
+        CGeoidModel model(id, 0, -1, nullptr, 0, 0, 1);
+        EXPECT_FALSE(model.IsValid()) << file.name;
+        EXPECT_DOUBLE_EQ(model.GetGeoidHeight(51, 6, 0), kModelNoValue) << file.name;
+    }
 }
 
 TEST_F(GeoidModelTest, CoordinatesJustOutsideTheGridAreTakenOntoIt)

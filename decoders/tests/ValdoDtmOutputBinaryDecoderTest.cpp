@@ -4,10 +4,12 @@
 #include "classicgeo/tests/GeoidCatalogueFixture.h"
 #include "decoders/tests/BeamEntriesCheck.h"
 #include "decoders/tests/DtmEncoder.h"
+#include "platform/unit/Unit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -181,6 +183,28 @@ TEST_F(ValdoDtmOutputBinaryDecoderTest, APingWithoutBeamsIsAPing)
     EXPECT_EQ(decoder.GetPingNumber(0), 7);
 }
 
+// A ping whose grid position the survey's projection has no place for has no position, not the ping's before;
+// one whose height is no number keeps its position and has no height.
+TEST_F(ValdoDtmOutputBinaryDecoderTest, PositionsAndHeightsThatAreNoneAreNotPublished)
+{
+    ValdoDtmOutputBinaryDecoder decoder(nullptr, DtmDecoderRecord().data());
+    DtmPing far, noHeight;
+    far.easting = 5e7;
+    noHeight.height = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing({})));
+    ASSERT_TRUE(decoder.IsPosObsUpdated(0));
+    ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing(far)));
+    EXPECT_FALSE(decoder.IsPosObsUpdated(0));
+    EXPECT_EQ(decoder.GetLatitude(0), 0.0);
+    EXPECT_EQ(decoder.GetLongitude(0), 0.0);
+    ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing(noHeight)));
+    EXPECT_TRUE(decoder.IsPosObsUpdated(0));
+    EXPECT_NEAR(decoder.GetLatitude(0), 52.0, 1e-8);
+    EXPECT_NEAR(decoder.GetLongitude(0), 3.0, 1e-9);
+    EXPECT_FALSE(decoder.HasHeight(0));
+    EXPECT_EQ(decoder.GetHeight(0), 0.0);
+}
+
 // A catalogue whose geoid model's file is missing.
 class ValdoDtmWithoutGeoidFile : public GeoidCatalogue
 {
@@ -201,6 +225,62 @@ TEST_F(ValdoDtmWithoutGeoidFile, NoChartDatumHeightIsNoHeight)
     EXPECT_NEAR(decoder.GetLongitude(0), 3.0, 1e-9);
     EXPECT_FALSE(decoder.HasHeight(0));
     EXPECT_EQ(decoder.GetHeight(0), 0.0);
+}
+
+// A survey in feet with a geoid 10 m above the ellipsoid everywhere between latitudes 0 and 60 and longitudes
+// 0 and 6, as a GTX grid of metres and as a BYN grid of millimetre integers.
+class ValdoDtmInAFeetSurvey : public GeoidCatalogue
+{
+protected:
+    void SetUp() override
+    {
+        std::string gtx(40, '\0'), byn(80, '\0');
+        const double gtxHeader[4] = {0, 0, 1, 1};
+        const int32_t counts[2] = {61, 7};
+        std::memcpy(gtx.data(), gtxHeader, sizeof gtxHeader);
+        std::memcpy(gtx.data() + 32, counts, sizeof counts);
+        const int32_t bynLimits[4] = {0, 60 * 3600, 0, 6 * 3600};
+        const int16_t bynSteps[2] = {3600, 3600};
+        const double bynFactor = 1000;
+        const int16_t bynDataSize = 4;
+        std::memcpy(byn.data(), bynLimits, sizeof bynLimits);
+        std::memcpy(byn.data() + 16, bynSteps, sizeof bynSteps);
+        std::memcpy(byn.data() + 24, &bynFactor, sizeof bynFactor);
+        std::memcpy(byn.data() + 32, &bynDataSize, sizeof bynDataSize);
+        for (int node = 0; node < 61 * 7; ++node)
+        {
+            const float metres = 10.0f;
+            const int32_t millimetres = 10000;
+            gtx.append(reinterpret_cast<const char*>(&metres), 4);
+            byn.append(reinterpret_cast<const char*>(&millimetres), 4);
+        }
+        Put(25, "Geoid", "ten.gtx", gtx);
+        AddGrid(kGtxGeoid, "ten.gtx", 9);
+        Put(25, "Geoid", "ten.byn", byn);
+        AddGrid(kBynGeoid, "ten.byn", 5);
+        SetUnit(kUnitFeet);
+    }
+    void TearDown() override
+    {
+        ClearGeodeticDefaults();
+        SetUnit(kUnitMeters);
+    }
+    static constexpr int kGtxGeoid = 106;
+    static constexpr int kBynGeoid = 107;
+};
+
+// The ping's height above the chart datum becomes an ellipsoidal height in the survey's feet, whatever the
+// format of the geoid grid: a grid with a scale of its own gave its separation in metres.
+TEST_F(ValdoDtmInAFeetSurvey, GeoidSeparationComesInFeetFromEveryGridFormat)
+{
+    for (const int geoid : {kGtxGeoid, kBynGeoid})
+    {
+        ValdoDtmOutputBinaryDecoder decoder(nullptr, DtmDecoderRecord(geoid).data());
+        ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing({})));
+        ASSERT_TRUE(decoder.IsPosObsUpdated(0)) << geoid;
+        ASSERT_TRUE(decoder.HasHeight(0)) << geoid;
+        EXPECT_NEAR(decoder.GetHeight(0), 1.5 + 10 / 0.3048, 1e-3) << geoid;
+    }
 }
 
 // Without a geodetic set-up (no decoder record, or one of zeros) there is no position at all, while the
