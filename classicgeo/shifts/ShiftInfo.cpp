@@ -21,7 +21,7 @@ constexpr Method kMethods[] = {
     {6, "OSTN02", 7},       {7, "OSI/OSNI", 7},       {8, "RDNAPTRANS", 10},
     {9, "RDNAPTRANS", 7},   {10, "10-Parameter", 10}, {11, "Molodensky", 3},
     {12, "NTv2 Shift", 0},  {13, "Grid Shift", 0},    {14, "GR3D Shift", 0},
-    {15, "Grid Shift", 0},  {16, "OSTN15", 7},        {19, "7-Parameter Fixed Height", 7},
+    {15, "Grid Shift", 0},  {16, "OSTN15", 7},        {19, "RDNAPTRANS", 7},
     {20, "7-Parameter", 7}, {30, "10-Parameter", 10}, {kMeridianMethod, "Meridian", 1},
 };
 

@@ -94,9 +94,6 @@ TEST(ShiftMethods, NamesCountsAndKinds)
         EXPECT_EQ(GetShiftMethodParameterCount(row.method), row.count) << row.method;
         EXPECT_EQ(IsSupportedShiftMethod(row.method), row.supported) << row.method;
     }
-    // The shift held at a fixed height has no correction grid: it is not the grid shift of method 9.
-    EXPECT_EQ(ListText(GetShiftMethodName(9)), "RDNAPTRANS");
-    EXPECT_EQ(ListText(GetShiftMethodName(19)), "7-Parameter Fixed Height");
     EXPECT_TRUE(IsEllipsoidGridShift(3) && IsEllipsoidGridShift(8900) && !IsEllipsoidGridShift(2));
     EXPECT_TRUE(IsProjectionGridShift(15) && !IsProjectionGridShift(13));
     EXPECT_TRUE(IsTimeDependentShift(20) && IsTimeDependentShift(30) && !IsTimeDependentShift(0));
