@@ -49,9 +49,10 @@ private:
     bool SetUpVertical(Vek::geo2::EpsgDatabase* dataset, const SystemParts& source, const SystemParts& target,
                        bool withEmpty, const Tell& tell);
 
-    // A height keeps its length between the systems, whatever the horizontal step does.
+    // A height keeps its length between the systems, whatever the horizontal step does, unless both have
+    // ellipsoidal heights: then the height the step reaches, which a shift between geocentric systems moves.
     HeightConversion heights;
-    bool heightsApart = true;
+    bool ellipsoidalHeights = false;
     // Both systems are vertical systems alone: only the height is converted.
     bool verticalOnly = false;
     std::unique_ptr<GeocentricEnd> geocentricSource;

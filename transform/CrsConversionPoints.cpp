@@ -36,8 +36,12 @@ TransformStatus CrsConversion::Convert(double& x, double& y, double& height, std
     }
     if (geocentricSource && !refuseAll)
         geocentricSource->ToGeographic(x, y, height);
-    // The horizontal step leaves a height as it is, in whichever unit: its length is kept apart.
+    // The horizontal step leaves a height as it is, in whichever unit: its length is kept apart. A datum
+    // shift through geocentric coordinates runs at the height all the same, which it takes in the horizontal
+    // system's own unit, up: a compound system's heights in feet or as depths are that length.
     const double given = height;
+    if (!passThrough && std::isfinite(height))
+        height = heights.SourceMetres(given) / sourceSystem->VerticalFactor();
     const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
     if (refuseAll || (passThrough && !finite) || (geocentricSource && !finite))
     {
@@ -92,7 +96,7 @@ TransformStatus CrsConversion::Convert(double& x, double& y, double& height, std
         // Told before the point is answered, once for each grid and each transformation standing in.
         TellLines(notice, tell);
     }
-    if (status == WktTransformer::kOk && heightsApart && !passThrough)
+    if (status == WktTransformer::kOk && !passThrough && !ellipsoidalHeights)
         height = heights.Convert(given);
     if (status == WktTransformer::kOk && geocentricTarget)
     {

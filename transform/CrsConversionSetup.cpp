@@ -129,14 +129,19 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
     gridFallback = fallBack;
     std::string texts[2] = {sourceText, targetText};
     // A compound system's horizontal part converts as that system alone does (the same route, the same
-    // refusals and messages), and its height apart, unless a text leads its heights elsewhere itself.
+    // refusals and messages), and its height apart.
     const SystemParts parts[2] = {SplitSystem(texts[0]), SplitSystem(texts[1])};
-    heightsApart = !parts[0].ownVerticalTransformation && !parts[1].ownVerticalTransformation;
-    if (heightsApart && (parts[0].verticalAlone || parts[1].verticalAlone))
+    for (int i = 0; i < 2; ++i)
+        if (!parts[i].refusal.empty())
+        {
+            tell(std::string(WktTransformer::StatusText(WktTransformer::kInitialisationFailed)) + ": " +
+                 (i == 0 ? "SOURCE " : "TARGET ") + parts[i].refusal);
+            return false;
+        }
+    if (parts[0].verticalAlone || parts[1].verticalAlone)
         return SetUpVertical(dataset, parts[0], parts[1], texts[0].empty() || texts[1].empty(), tell);
-    if (heightsApart)
-        for (int i = 0; i < 2; ++i)
-            texts[i] = parts[i].horizontal;
+    for (int i = 0; i < 2; ++i)
+        texts[i] = parts[i].horizontal;
     if (dataset)
         for (const auto& [side, text] : {std::pair{"SOURCE", &sourceText}, std::pair{"TARGET", &targetText}})
             if (const std::string differs = DefinitionDiffersNote(*dataset, side, *text); !differs.empty())
@@ -155,19 +160,15 @@ bool CrsConversion::SetUp(Vek::geo2::EpsgDatabase* dataset, const std::string& s
     const WktCrs& target = *targetSystem;
     HeightConversion::End ends[2] = {HeightConversion::EndOf(source), HeightConversion::EndOf(target)};
     for (int i = 0; i < 2; ++i)
-    {
-        const WktCrs& system = i == 0 ? source : target;
-        const Vek::geo2::wkt::wkt_object* vertical = parts[i].vertical ? &*parts[i].vertical
-                                                     : heightsApart    ? nullptr
-                                                                       : system.Find("VERT_CS");
-        if (std::string reason; vertical && !HeightConversion::EndOf(*vertical, ends[i], reason))
+        if (std::string reason;
+            parts[i].vertical && !HeightConversion::EndOf(*parts[i].vertical, ends[i], reason))
         {
             tell(std::string(WktTransformer::StatusText(WktTransformer::kInitialisationFailed)) + ": " +
                  (i == 0 ? "SOURCE " : "TARGET ") + reason);
             return false;
         }
-    }
     heights.SetUp(ends[0], ends[1]);
+    ellipsoidalHeights = !parts[0].vertical && !parts[1].vertical;
     if (dataset && parts[0].vertical && parts[1].vertical)
         heights.TakeOffset(*dataset, *parts[0].vertical, *parts[1].vertical);
     transformer = std::make_unique<WktTransformer>(dataset, nullptr, &source, &target, 0);

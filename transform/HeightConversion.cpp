@@ -42,12 +42,26 @@ SystemParts SplitSystem(const std::string& text)
     SystemParts parts;
     parts.horizontal = text;
     const wkt_object tree(text);
+    // The transformer would take the whole system, and does not run its geoid model: the heights came out
+    // unchanged and the positions of some pairs far off, with nothing said.
     if (HoldsVerticalTransformation(tree))
     {
-        parts.ownVerticalTransformation = true;
+        parts.refusal =
+            "carries a vertical transformation of its own (a TRANSFORM with a VERT_CS), which is not "
+            "run here: give the system without it (heights between vertical systems are moved by "
+            "the EPSG dataset's vertical offsets alone)";
         return parts;
     }
     const wkt_object* root = tree.child_count() == 1 ? tree.child_at(0) : nullptr;
+    for (size_t i = 0; !root && i < tree.child_count(); ++i)
+        if (tree.child_at(i)->is_keyword("COMPD_CS") || tree.child_at(i)->is_keyword("VERT_CS"))
+        {
+            parts.refusal =
+                "holds other objects beside its " + tree.child_at(i)->keyword +
+                ", which are not read with it: give the system alone (a horizontal datum shift as "
+                "the TOWGS84 of its GEOGCS)";
+            return parts;
+        }
     if (root && root->is_keyword("VERT_CS"))
     {
         parts.vertical = *root;
@@ -58,6 +72,7 @@ SystemParts SplitSystem(const std::string& text)
     if (!root || !root->is_keyword("COMPD_CS"))
         return parts;
     const wkt_object* horizontal = nullptr;
+    std::string others;
     for (size_t i = 0; i < root->child_count(); ++i)
     {
         const wkt_object* child = root->child_at(i);
@@ -65,11 +80,20 @@ SystemParts SplitSystem(const std::string& text)
             horizontal = child;
         else if (!parts.vertical && child->is_keyword("VERT_CS"))
             parts.vertical = *child;
+        else if (!child->is_keyword("AUTHORITY"))
+            others += (others.empty() ? "" : ", ") + child->keyword;
     }
-    // A compound system of other parts (an engineering one) is left to the transformer whole.
-    if (!horizontal || !parts.vertical)
+    // Taken whole, a compound system of other parts (an engineering one, a second vertical system) would
+    // convert unchecked, its heights as if they had no system.
+    if (!horizontal || !parts.vertical || !others.empty())
     {
         parts.vertical.reset();
+        parts.refusal =
+            "is a compound system (COMPD_CS) " +
+            (others.empty() ? std::string("without ") + (horizontal ? "a VERT_CS" : "a GEOGCS or PROJCS")
+                            : "that holds " + others) +
+            ": one converted here is a horizontal system (GEOGCS or PROJCS) and a vertical one "
+            "(VERT_CS)";
         return parts;
     }
     parts.horizontal = horizontal->to_string(false);
@@ -89,6 +113,9 @@ bool HeightConversion::EndOf(const wkt_object& vertical, End& end, std::string& 
         return false;
     }
     end.factor = unit.factor;
+    // The unit as the text names it: the library spells some of its own names otherwise.
+    if (node && !node->value(0).empty())
+        end.unit = node->value(0);
     if (const wkt_object* axis = vertical.child("AXIS"))
     {
         std::string direction = axis->value(1);
@@ -103,6 +130,10 @@ HeightConversion::End HeightConversion::EndOf(const WktCrs& system)
 {
     End end;
     end.factor = system.VerticalFactor();
+    const wkt_object* projected = system.Find("PROJCS");
+    if (const wkt_object* unit = projected ? projected->child("UNIT") : nullptr;
+        unit && !unit->value(0).empty())
+        end.unit = unit->value(0);
     return end;
 }
 
@@ -128,10 +159,14 @@ bool HeightConversion::TakeOffset(Vek::geo2::EpsgDatabase& dataset, const wkt_ob
     return true;
 }
 
+double HeightConversion::SourceMetres(double height) const
+{
+    return height * source.factor * (source.depth ? -1.0 : 1.0);
+}
+
 double HeightConversion::Convert(double height) const
 {
-    const double metres = height * source.factor * (source.depth ? -1.0 : 1.0) + offset;
-    return metres / target.factor * (target.depth ? -1.0 : 1.0);
+    return (SourceMetres(height) + offset) / target.factor * (target.depth ? -1.0 : 1.0);
 }
 
 std::string HeightConversion::Note() const
@@ -140,11 +175,28 @@ std::string HeightConversion::Note() const
     const std::string& to = target.name;
     if (from == to || joined)
         return {};
+    // Where the unit or the axis's direction differs the number changes, though the height stays on its
+    // datum: "as given" would be untrue of it.
+    const std::string change = UnitChange();
+    const std::string done = change.empty() ? "written as given" : change + " alone";
     if (to.empty())
-        return "the target has no height system: heights in " + from +
-               " are written as given, its geoid model is not applied";
+        return "the target has no height system: heights in " + from + " are " + done +
+               ", its geoid model is not applied";
     if (from.empty())
-        return "the source has no height system: heights are written as given, not in " + to;
-    return "heights in " + from + " are written as given, not converted to " + to;
+        return "the source has no height system: heights are " + done +
+               (change.empty() ? ", not in " + to : ", not to the datum of " + to);
+    return "heights in " + from + " are " + done +
+           (change.empty() ? ", not converted to " + to : ", not to the datum of " + to);
+}
+
+std::string HeightConversion::UnitChange() const
+{
+    std::string change;
+    if (source.factor != target.factor)
+        change = "converted from " + source.unit + " to " + target.unit;
+    if (source.depth != target.depth)
+        change += std::string(change.empty() ? "" : " and ") +
+                  (source.depth ? "turned from depths into heights" : "turned from heights into depths");
+    return change;
 }
 } // namespace Vek::transform

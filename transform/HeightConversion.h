@@ -23,8 +23,8 @@ struct SystemParts
     // A VERT_CS without a horizontal system.
     bool verticalAlone = false;
     // The text leads its heights elsewhere by a vertical transformation of its own (a TRANSFORM holding a
-    // VERT_CS): the whole system goes to the transformer, whose vertical models convert them.
-    bool ownVerticalTransformation = false;
+    // VERT_CS), or is a compound system of other parts: why it is not converted, which the set-up says.
+    std::string refusal;
 };
 
 SystemParts SplitSystem(const std::string& text);
@@ -37,8 +37,9 @@ public:
     {
         // The vertical system's name; empty for a system without one (ellipsoidal heights).
         std::string name;
-        // Metres a unit.
+        // Metres a unit, and the unit's name.
         double factor = 1.0;
+        std::string unit = "metre";
         // The axis points down: a depth.
         bool depth = false;
     };
@@ -55,11 +56,16 @@ public:
     bool TakeOffset(Vek::geo2::EpsgDatabase& dataset, const Vek::geo2::wkt::wkt_object& from,
                     const Vek::geo2::wkt::wkt_object& to);
     double Convert(double height) const;
+    // The height in metres up, as the source's vertical system has it, without the offset.
+    double SourceMetres(double height) const;
     // What the user is told where the two vertical systems differ and no offset joins them: that heights are
     // written as given; empty where they are one or joined.
     std::string Note() const;
 
 private:
+    // What the unit and the axis's direction do to the number between the two ends.
+    std::string UnitChange() const;
+
     End source;
     End target;
     // Metres added to a height between the two vertical systems (EPSG's Vertical Offset method).

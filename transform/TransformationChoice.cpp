@@ -954,6 +954,9 @@ bool TransformationChoice::SetUpLegs(Candidate& candidate)
                                                      candidate.code, candidate.forward, 0);
         if (!made->IsValid() || made->TransformationCode() != candidate.code)
             return false;
+        candidate.keepsHeight.assign(1, candidate.geocentric);
+        if (candidate.geocentric)
+            made->SetHeightMode(kEllipsoidalHeights);
         candidate.legs.push_back(std::move(made));
         return true;
     }
@@ -970,6 +973,7 @@ bool TransformationChoice::SetUpLegs(Candidate& candidate)
                                    kGeocentricMethods.contains(rows[i].methodCode));
     };
     candidate.carriesHeight.assign(rows.size(), false);
+    candidate.keepsHeight.assign(rows.size(), false);
     const WktCrs* from = LegSource();
     for (size_t i = 0; i < candidate.steps.size(); ++i)
     {
@@ -991,6 +995,7 @@ bool TransformationChoice::SetUpLegs(Candidate& candidate)
                 return false;
         }
         candidate.carriesHeight[i] = geocentric(i) && geocentric(i + 1);
+        candidate.keepsHeight[i] = kGeocentricMethods.contains(row.methodCode);
         if (ThroughGrids(row.methodCode))
         {
             // The grid found between the step's systems must be the step's own, its files installed; it
@@ -1015,7 +1020,8 @@ bool TransformationChoice::SetUpLegs(Candidate& candidate)
         if (!made->IsValid() || made->TransformationCode() == 0 ||
             (!rotation && made->TransformationCode() != std::abs(step)))
             return false;
-        if (candidate.carriesHeight[i] || (i > 0 && candidate.carriesHeight[i - 1]))
+        if (candidate.carriesHeight[i] || (i > 0 && candidate.carriesHeight[i - 1]) ||
+            candidate.keepsHeight[i])
             made->SetHeightMode(kEllipsoidalHeights);
         candidate.legs.push_back(std::move(made));
         candidate.grids.push_back(nullptr);
@@ -1046,26 +1052,33 @@ bool TransformationChoice::HasGrids(const Candidate& candidate)
 }
 
 TransformStatus TransformationChoice::RunLegs(Candidate& candidate, double& x, double& y, double& height,
-                                              bool& outside)
+                                              bool& outside, std::string& reason)
 {
     TransformStatus status = WktTransformer::kOk;
     double given = height;
+    double written = height;
     for (size_t i = 0; i < candidate.legs.size(); ++i)
     {
         if (i == 0 || !candidate.carriesHeight[i - 1])
             given = height;
+        const double before = height;
         if (candidate.grids.size() > i && candidate.grids[i])
             status = candidate.grids[i]->Convert(x, y, height, outside);
         else
         {
             candidate.legs[i]->TransformPoint(x, y, height);
             status = candidate.legs[i]->Status();
+            if (status != WktTransformer::kOk)
+                reason = candidate.legs[i]->FailureReason();
         }
         if (status != WktTransformer::kOk)
             return status;
+        if (candidate.keepsHeight.size() > i && candidate.keepsHeight[i])
+            written += height - before;
         if (!candidate.carriesHeight.empty() && !candidate.carriesHeight[i])
             height = given;
     }
+    height = written;
     return status;
 }
 
@@ -1238,7 +1251,7 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     const double startY = y;
     const double startHeight = height;
     bool outside = false;
-    status = RunLegs(*chosen, x, y, height, outside);
+    status = RunLegs(*chosen, x, y, height, outside, reason);
     if (outside)
     {
         // As at a point outside the grid of a transformation between the two systems themselves: refused,
@@ -1264,7 +1277,7 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
         x = startX;
         y = startY;
         height = startHeight;
-        status = RunLegs(*standIn, x, y, height, outside);
+        status = RunLegs(*standIn, x, y, height, outside, reason);
     }
     if (status != WktTransformer::kOk)
         return true;

@@ -157,6 +157,10 @@ private:
         // Of a route's steps, whether the step hands the height it reaches on to the next; empty for one
         // transformation.
         std::vector<bool> carriesHeight;
+        // Of the steps (or of the one transformation), whether the height it reaches is the one written: a
+        // shift between geocentric systems, which PROJ's pipeline runs without setting the height given
+        // aside, as it does around a shift between geographic systems.
+        std::vector<bool> keepsHeight;
     };
 
     // The point, given in the source's units, in degrees of the source's geographic system, and where the
@@ -200,8 +204,10 @@ private:
     int Choose(const Place& place, bool withMissing, bool withGrids = true) const;
     static bool HasGrids(const Candidate& candidate);
     // The candidate's steps from its source's geographic system to its target's; outside is set where a
-    // grid does not reach the point.
-    static TransformStatus RunLegs(Candidate& candidate, double& x, double& y, double& height, bool& outside);
+    // grid does not reach the point, reason where a step that failed says why. The height comes back as given
+    // but for what the steps that keep the height they reach moved it by.
+    static TransformStatus RunLegs(Candidate& candidate, double& x, double& y, double& height, bool& outside,
+                                   std::string& reason);
     bool Holds(const Candidate& candidate, const Place& place) const;
     // The envelope in the source's grid of 21 points along each edge of the box, those that the projection
     // takes there and back (PROJ's has no answer beyond its domain); where none does, it holds nothing.

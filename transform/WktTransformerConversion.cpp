@@ -8,13 +8,19 @@
 #include "geo2/operations/errors/geo_errors.h"
 
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace
 {
 constexpr Vek::geo2::validity_t kGridFailedBit = 0x100;
+// The earth's centre lies 6,335 km or more below the ellipsoid of any earth. Near it a datum shift through
+// geocentric coordinates turns a point's latitude and longitude anywhere, and past it to the far side, while
+// its height keeps its sign: PROJ answers there with a point on the other side of the earth.
+constexpr double kDeepestHeight = -6.3e6;
 } // namespace
 
 void WktTransformer::ConvertThroughManagers(Vek::geo2::point3& point)
@@ -166,15 +172,15 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
     }
     if (sameSystem)
         return;
-    // A set-up transformer keeps the height given unless the height it reaches is asked for.
-    if (initialised && heightMode != 1)
+    if ((datumStep || !initialised) && h < kDeepestHeight)
     {
-        Transform2D(x, y);
-        if (status != kOk)
-            return;
-        if (!compound)
-            height *= source->VerticalFactor();
-        height /= target->VerticalFactor();
+        char metres[32];
+        std::snprintf(metres, sizeof metres, "%.6g", h);
+        status = kTransformationFailed;
+        failureReason =
+            "the height " + std::string(metres) +
+            " m lies more than 6,300 km below the ellipsoid, near the earth's centre or past it, where "
+            "a datum shift through geocentric coordinates has no answer";
         return;
     }
     if (!ConvertInternal(p))
@@ -182,6 +188,18 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
     KeepLongitudeInHalfTurn(*target, p);
     x = p[0] / target->HorizontalFactor();
     y = p[1] / target->HorizontalFactor();
+    // A set-up transformer keeps the height given unless the height it reaches is asked for; its datum
+    // step runs at the given height all the same, as an ellipsoidal one, which moves the position by
+    // centimetres a kilometre of height through a geocentric shift.
+    if (initialised && heightMode != 1)
+    {
+        if (longitudeWrap && x < 0.0)
+            x += 360.0;
+        if (!compound)
+            height *= source->VerticalFactor();
+        height /= target->VerticalFactor();
+        return;
+    }
     height = (compound || heightMode == 1 ? p[2] : h) / target->VerticalFactor();
 }
 

@@ -42,7 +42,7 @@ constexpr const char* kUsage =
     "line for each: \"x y height\" in the target's units, or the transformer's status text for a point it\n"
     "cannot convert (\"Not a point\" for a line that holds no two numbers, a height that is no finite\n"
     "number, or a fourth field, which cs2cs would take as an epoch), the line and the reason on standard\n"
-    "error.\n"
+    "error (with the line's number for a line that is no point).\n"
     "A blank line holds no point: it is passed over and answered with no line.\n"
     "A definition's own TOWGS84 wins over the dataset's transformations. Between two datums that no shift\n"
     "joins, or none of whose shifts in the dataset meets both systems' areas of use, the points are\n"
@@ -54,7 +54,9 @@ constexpr const char* kUsage =
     "only by the dataset's vertical offset between them: elsewhere, where the two systems' height parts\n"
     "differ, standard error says so and the height is written as given, the same length in the target's\n"
     "height unit (a depth, whose axis points down, as a negative height). A vertical system alone (VERT_CS)\n"
-    "converts to another one only, the position passed through.\n"
+    "converts to another one only, the position passed through. A datum shift through geocentric\n"
+    "coordinates runs at the height given, as an ellipsoidal height, and writes the height as given, but\n"
+    "for the ellipsoidal height that a shift between two datums' geocentric systems reaches.\n"
     "\n"
     "Options:\n"
     "  --epsg DATASET   identifies the systems in the EPSG dataset file DATASET and chooses the datum step\n"
@@ -297,6 +299,35 @@ void SplitWords(std::string_view line, std::string_view (&words)[4])
     }
 }
 
+// Why the words of a line are no point; empty where they are one, whose numbers x, y and height receive.
+std::string NoPoint(const std::string_view (&words)[4], double& x, double& y, double& height)
+{
+    if (words[1].empty())
+        return "one field (" + std::string(words[0]) + "): a point is \"x y\" or \"x y height\"";
+    constexpr const char* kNames[] = {"the x value", "the y value", "the height"};
+    double* values[] = {&x, &y, &height};
+    for (size_t i = 0; i < 3 && !words[i].empty(); ++i)
+        if (!ParseNumber(words[i], *values[i]))
+        {
+            const std::string word(words[i]);
+            // "10,5" and "10m" are what a spreadsheet or a hand writes; taken up to the comma or the unit,
+            // the point would be another.
+            return std::string(kNames[i]) + " " + word + " is no number" +
+                   (word.find(',') != std::string::npos ? " (the decimal separator is a point)"
+                    : i == 2 ? " (a height is a number alone, in the source's height unit)"
+                             : "");
+        }
+    // A height that is no number is no point: written back, it would read as one.
+    if (!std::isfinite(height))
+        return "the height " + std::string(words[2]) + " is no finite number";
+    // cs2cs takes a fourth number as the epoch of a time-dependent transformation, which is not run here: the
+    // point would not be converted as its line asks, and dropping the field would say it was.
+    if (!words[3].empty())
+        return "a fourth field (" + std::string(words[3]) +
+               "): a point is \"x y\" or \"x y height\", and no epoch or other field is taken";
+    return {};
+}
+
 // The line on standard error as it was read, up to a zero byte, with the reason: after what standard output
 // holds, so that the two keep their order where they go to one place.
 void Refuse(Vek::tools::LineFilter& io, std::string_view line, const std::string& reason)
@@ -355,51 +386,20 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek:
     for (std::string_view line; io.NextLine(line) && io.WriteError() == 0;)
     {
         ++lineNumber;
+        std::string_view words[4];
+        SplitWords(line, words);
+        // A blank line holds no point; any other line answers with a line of its own, so that the output
+        // keeps lining up with the input.
+        if (words[0].empty())
+            continue;
         double x = 0.0;
         double y = 0.0;
         double height = 0.0;
-        // A height that is given must be a number too, not taken as 0.
-        std::string_view words[4];
-        SplitWords(line, words);
-        const bool numbers = ParseNumber(words[0], x) && ParseNumber(words[1], y) &&
-                             (words[2].empty() || ParseNumber(words[2], height));
-        // A blank line holds no point; any other line answers with a line of its own, so that the output
-        // keeps lining up with the input.
-        if (!numbers && line.find_first_not_of(" \t\r") == std::string_view::npos)
-            continue;
-        std::string why;
-        // A height that is no number is no point: written back, it would read as one.
-        if (numbers && !std::isfinite(height))
-            why = "the height " + std::string(words[2]) + " is no finite number";
-        // cs2cs takes a fourth number as the epoch of a time-dependent transformation, which is not run
-        // here: the point would not be converted as its line asks, and dropping the field would say it was.
-        else if (numbers && !words[3].empty())
-            why = "line " + std::to_string(lineNumber) + " has a fourth field (" + std::string(words[3]) +
-                  "): a point is \"x y\" or \"x y height\", and no epoch or other field is taken";
-        if (!numbers || !why.empty())
+        if (const std::string why = NoPoint(words, x, y, height); !why.empty())
         {
             io.Write(kNotAPoint);
             io.Write("\n");
-            Refuse(io, line, why.empty() ? std::string(kNotAPoint) : std::string(kNotAPoint) + ": " + why);
-            result = 1;
-            continue;
-        }
-        // A height that is no number is no point: written back, it would read as one.
-        else if (!std::isfinite(height))
-            why = "the height " + std::string(words[2]) + " is no finite number";
-        // cs2cs takes a fourth number as the epoch of a time-dependent transformation, which is not run
-        // here: the point is not converted as its line asks, and dropping the field would say it was.
-        else if (!words[3].empty())
-            why = "line " + std::to_string(lineNumber) + " has a fourth field (" + std::string(words[3]) +
-                  "): a point is \"x y\" or \"x y height\"; no epoch or other field is taken";
-        else
-            why = {};
-        if (words[0].empty() || !why.empty() || !ParseNumber(words[0], x) || !ParseNumber(words[1], y) ||
-            (!words[2].empty() && !ParseNumber(words[2], height)))
-        {
-            io.Write(kNotAPoint);
-            io.Write("\n");
-            Refuse(io, line, why.empty() ? std::string(kNotAPoint) : std::string(kNotAPoint) + ": " + why);
+            Refuse(io, line, std::string(kNotAPoint) + ": line " + std::to_string(lineNumber) + ": " + why);
             result = 1;
             continue;
         }

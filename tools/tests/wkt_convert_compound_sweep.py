@@ -10,11 +10,11 @@ horizontal system, to WGS 84 + EGM96 height (9707) and to WGS 84 (4326), and bac
 over its horizontal system's area of use with a height each. Every vertical system is converted to EGM96
 height (5773) and back. What each answer is held to:
 - the position: PROJ's between the horizontal systems (pyproj, in this process): the compound pair's
-  horizontal route is the one its horizontal pair takes. PROJ runs a datum shift through geocentric
-  coordinates with the height given; the tool runs some routes (a grid, a transformation chosen point by
-  point) at height 0, which moves a position by up to a few centimetres a kilometre of height across a
-  large shift: PROJ's position at height 0 stands too. Our own run of that horizontal pair must give the
-  same position to the digit and the same lines on standard error, the note on heights apart;
+  horizontal route is the one its horizontal pair takes. A datum shift through geocentric coordinates runs
+  at the height given, which moves a position by a few centimetres a kilometre of height across a large
+  shift: PROJ is given the height in metres, the length the tool takes (PROJ itself would take a number in
+  feet as metres). Our own run of that horizontal pair at the same length of height must give the same
+  position to the digit and the same lines on standard error, the note on heights apart;
 - the height: between two vertical systems, PROJ's between them (a unit, a depth turned into a height; PROJ
   knows no other way between them with the grids installed). Where an end has no vertical system PROJ
   passes the number through; the tool keeps the height's length instead, in the end's own height unit
@@ -44,7 +44,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import pyproj
 
-from convert_runner import Runner, classify_direction, proj_lock, reasons
+from convert_runner import POINT_LINE, Runner, classify_direction, proj_lock, reasons
 from grid_scratch import dataset, environment, scratch
 from sweep_systems import listed_refusals, points_of, write_text
 
@@ -66,7 +66,8 @@ EGM96 = 9707
 EGM96_HEIGHT = 5773
 # A height a point, one of them a depth below the datum.
 HEIGHTS = [100.0, -20.5, 0.0, 1234.5, 7.25]
-NOTE = "written as given"
+# The note on heights: written as given, or their unit alone converted.
+NOTES = ("written as given", "alone, not to the datum of", "alone, its geoid model is not applied")
 REFUSALS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wkt_convert_compound_refusals.tsv")
 
 
@@ -115,9 +116,11 @@ def height_factor(crs):
 
 
 class Horizontal:
-    """A horizontal system: its text, points over its area of use and PROJ's answers to and from WGS 84."""
+    """A horizontal system: its text, points over its area of use and PROJ's answers to and from WGS 84, to
+    it for the heights of each unit of the vertical systems compounded with it (metres a unit, negative for a
+    depth), from it for HEIGHTS in metres."""
 
-    def __init__(self, code):
+    def __init__(self, code, factors):
         self.code = code
         crs = pyproj.CRS.from_epsg(code)
         self.path = write_text(scratch.name, code, crs)
@@ -131,18 +134,19 @@ class Horizontal:
         else:
             self.points = points_of(crs)
             self.scale = math.pi / 180.0 / crs.axis_info[0].unit_conversion_factor
-        # PROJ runs a datum shift through geocentric coordinates with the height it is given, and without one
-        # at height 0.
-        to_wgs84, self.to_flat = proj_answers(crs, wgs84, with_heights(self.points), self.points)
-        self.to_wgs84 = [a and a[:2] for a in to_wgs84]
-        self.start = [e if e is not None else (0.0, 0.0) for e in self.to_wgs84]
-        from_wgs84, self.from_flat = proj_answers(wgs84, crs, with_heights(self.start), self.start)
-        self.from_wgs84 = [a and a[:2] for a in from_wgs84]
+        # PROJ runs a datum shift through geocentric coordinates with the height it is given, in metres.
+        self.factors = sorted(set(factors) | {1.0})
+        self.to_wgs84 = {f: [a and a[:2] for a in proj_answers(crs, wgs84, with_heights(self.points, f))]
+                         for f in self.factors}
+        self.start = [e if e is not None else (0.0, 0.0) for e in self.to_wgs84[1.0]]
+        self.from_wgs84 = [a and a[:2] for a in proj_answers(wgs84, crs, with_heights(self.start))]
         self.runs = {}
 
     def run_pairs(self):
-        """Our own runs of the horizontal pair, to WGS 84 and from it, with the heights of the sweep."""
-        self.runs["to"] = ours(self.path, wgs84_path, with_heights(self.points))
+        """Our own runs of the horizontal pair, from WGS 84 with the heights of the sweep, and to it with them
+        in each unit, as lengths in the horizontal system's own unit."""
+        for f in self.factors:
+            self.runs["to", f] = ours(self.path, wgs84_path, with_heights(self.points, f / self.height_unit))
         self.runs["from"] = ours(wgs84_path, self.path, with_heights(self.start))
 
 
@@ -164,8 +168,9 @@ class Vertical:
         self.notes = 0 if code == EGM96_HEIGHT or self.joined else 1
 
 
-def with_heights(points):
-    return [(p[0], p[1], h) for p, h in zip(points, HEIGHTS)]
+def with_heights(points, factor=1.0):
+    """The points with HEIGHTS, times the factor."""
+    return [(p[0], p[1], h * factor) for p, h in zip(points, HEIGHTS)]
 
 
 def ours(source_path, target_path, points, options=None):
@@ -174,16 +179,19 @@ def ours(source_path, target_path, points, options=None):
     return answers + [None] * (len(points) - len(answers)), status, stderr
 
 
-def expected(positions, heights, flat=None):
-    """PROJ's answers a point, each with PROJ's position at height 0 where that may stand instead."""
-    flat = flat or positions
-    return [None if p is None or h is None else (p[0], p[1], h, f or p) for p, h, f in zip(positions, heights, flat)]
+def expected(positions, heights):
+    """PROJ's answers a point."""
+    return [None if p is None or h is None else (p[0], p[1], h) for p, h in zip(positions, heights)]
+
+
+def is_note(line):
+    return any(note in line for note in NOTES)
 
 
 def lines_apart(stderr):
     """Standard error's lines other than the note on heights, and how many notes it holds."""
     lines = stderr.splitlines()
-    return [line for line in lines if NOTE not in line], sum(NOTE in line for line in lines)
+    return [line for line in lines if not is_note(line)], sum(is_note(line) for line in lines)
 
 
 def classify(points, got, wanted, status, stderr, scale, pair, notes):
@@ -193,7 +201,7 @@ def classify(points, got, wanted, status, stderr, scale, pair, notes):
 
     def distance(g, e):
         # Gaps as shares of the tolerances: a position's in degrees on the ground, a height's in its unit.
-        gap = min(max(abs(g[0] - p[0]), abs(g[1] - p[1])) for p in (e, e[3]))
+        gap = max(abs(g[0] - e[0]), abs(g[1] - e[1]))
         return max(gap / scale / TOLERANCE, abs(g[2] - e[2]) / HEIGHT_TOLERANCE)
 
     kind, detail = classify_direction(points, got, wanted, status, stderr, distance, 1.0, "tolerances")
@@ -205,7 +213,9 @@ def classify(points, got, wanted, status, stderr, scale, pair, notes):
     pair_answers, pair_stderr = pair if pair else ([g and g[:2] for g in got], "")
     if [g and g[:2] for g in got] != [a and a[:2] for a in pair_answers]:
         return "wrong", f"positions {got[:2]} differ from the horizontal pair's {pair_answers[:2]}"
-    if others != pair_stderr.splitlines():
+    # A refused point's line shows its height as given, which the pair is given in another unit.
+    if [POINT_LINE.sub(r"\1", line) for line in others] != [POINT_LINE.sub(r"\1", line) for line in
+                                                             pair_stderr.splitlines()]:
         return "wrong", f"standard error {others[:3]} differs from the horizontal pair's {pair_stderr[:300]!r}"
     return kind, (reasons(stderr) or [detail])[0] if kind == "refused" else detail
 
@@ -225,11 +235,12 @@ def sweep_compound(system):
     rows = [
         ("to-own", path, h.path, here, expected(h.points, to_plain), h.scale, None, 1),
         ("from-own", h.path, path, here, expected(h.points, from_plain), h.scale, None, 1),
-        ("to-9707", path, egm96_path, here, expected(h.to_wgs84, v.to_egm96, h.to_flat), 1.0, h.runs["to"], v.notes),
-        ("from-9707", egm96_path, path, there, expected(h.from_wgs84, v.from_egm96, h.from_flat), h.scale, h.runs["from"],
+        ("to-9707", path, egm96_path, here, expected(h.to_wgs84[v.factor], v.to_egm96), 1.0, h.runs["to", v.factor],
          v.notes),
-        ("to-4326", path, wgs84_path, here, expected(h.to_wgs84, to_geographic, h.to_flat), 1.0, h.runs["to"], 1),
-        ("from-4326", wgs84_path, path, there, expected(h.from_wgs84, from_geographic, h.from_flat), h.scale, h.runs["from"], 1),
+        ("from-9707", egm96_path, path, there, expected(h.from_wgs84, v.from_egm96), h.scale, h.runs["from"], v.notes),
+        ("to-4326", path, wgs84_path, here, expected(h.to_wgs84[v.factor], to_geographic), 1.0,
+         h.runs["to", v.factor], 1),
+        ("from-4326", wgs84_path, path, there, expected(h.from_wgs84, from_geographic), h.scale, h.runs["from"], 1),
     ]
     results = []
     for direction, source, target, points, wanted, scale, pair, notes in rows:
@@ -260,8 +271,9 @@ egm96_height_path = write_text(scratch.name, EGM96_HEIGHT, egm96_height)
 
 systems = [s for s in compound_systems() if only is None or s[0] in only]
 vertical_codes = [c for c in vertical_systems() if only is None or c in only]
-horizontals = {code: Horizontal(code) for code in sorted({s[1] for s in systems})}
 verticals = {code: Vertical(code) for code in sorted({s[2] for s in systems} | set(vertical_codes))}
+horizontals = {code: Horizontal(code, [verticals[s[2]].factor for s in systems if s[1] == code])
+               for code in sorted({s[1] for s in systems})}
 names = {}
 compound_paths = {}
 for code, _, _ in systems:
@@ -305,7 +317,10 @@ CASES = [
     ("epsg", 5707, 5698, (600978.0606674884, 1200008.1442094615, 100.0), None, False),
     ("epsg", 5698, 5707, (652898.2675820022, 6933600.004320513, 100.0), None, False),
     # The horizontal route of NAD27 + NGVD29 height to WGS 84 is NAD27's, not PROJ's ballpark.
-    ("epsg", 7406, WGS84, (-95.85, 36.895, 100.0), "NGVD29 height (ftUS) are written as given", False),
+    # Its height in US survey feet is written in metres, and standard error says that the unit alone is
+    # converted.
+    ("epsg", 7406, WGS84, (-95.85, 36.895, 100.0),
+     "NGVD29 height (ftUS) are converted from US survey foot to metre alone, its geoid model", False),
     # Without the dataset between datums that no shift in the texts joins: PROJ's ballpark keeps the position,
     # said, and the height keeps its length: 100 m are 328.0833 US survey feet or 328.084 feet, and back.
     ("ballpark", EGM96, 7406, (-95.85, 36.895, 100.0), "NGVD29 height (ftUS)", False),
@@ -326,7 +341,8 @@ for options, source, target, point, said, refused in CASES:
     # The position as the horizontal pair has it (a vertical system passes it through), and the height
     # between two vertical systems as PROJ has it, else its length.
     kept = options == "ballpark" or any(crs.is_vertical for crs in plain)
-    position = point[:2] if kept else proj_answers(*plain, [point[:2]])[0]
+    # PROJ is given the height's length in metres, which its datum shift takes as it comes.
+    position = point[:2] if kept else proj_answers(*plain, [point[:2] + (point[2] * height_factor(source_crs),)])[0]
     if all(crs.is_compound or crs.is_vertical for crs in (source_crs, target_crs)):
         ends = [crs.sub_crs_list[1] if crs.is_compound else crs for crs in (source_crs, target_crs)]
         height = proj_answers(*ends, [(0.0, 0.0, point[2])])[0]
@@ -380,16 +396,15 @@ with open(ed50_path) as horizontal_text, open(egm96_height_path) as vertical_tex
     with open(own_path, "w") as f:
         f.write(f'COMPD_CS["ED50 + EGM96 height",{horizontal_text.read()},{vertical_text.read()}]')
 places = [(3.0, 51.0), (15.0, 60.0), (-3.7, 40.4)]
-to_wgs84, to_flat = proj_answers(ed50, wgs84, with_heights(places), places)
-to_wgs84 = [a[:2] for a in to_wgs84]
-back, back_flat = proj_answers(wgs84, ed50, with_heights(to_wgs84), to_wgs84)
-for source, target, plain, points, wanted, flat in (
-        (own_path, egm96_path, ed50_path, places, to_wgs84, to_flat),
-        (egm96_path, own_path, wgs84_path, to_wgs84, [a[:2] for a in back], back_flat)):
+to_wgs84 = [a[:2] for a in proj_answers(ed50, wgs84, with_heights(places))]
+back = proj_answers(wgs84, ed50, with_heights(to_wgs84))
+for source, target, plain, points, wanted in (
+        (own_path, egm96_path, ed50_path, places, to_wgs84),
+        (egm96_path, own_path, wgs84_path, to_wgs84, [a[:2] for a in back])):
     given = with_heights(points)
     got, status, stderr = ours(source, target, given)
     pair = ours(plain, wgs84_path if plain == ed50_path else ed50_path, given)
-    kind, detail = classify(given, got, expected(wanted, HEIGHTS, flat), status, stderr, 1.0,
+    kind, detail = classify(given, got, expected(wanted, HEIGHTS), status, stderr, 1.0,
                             (pair[0], pair[2]), 0)
     if kind != "equal":
         failures.append(f"{os.path.basename(source)} to {os.path.basename(target)}: {kind}: {detail}")

@@ -6,9 +6,10 @@ usage: wkt_convert_geographic_sweep.py VEK_WKT_CONVERT [--jobs-program VEK_WKT_C
 
 Every EPSG geographic 2D system that is not deprecated (texts from Debian's proj.db through pyproj, the
 dataset built from the same proj.db by the EPSG dataset builder) is converted by vek_wkt_convert --epsg to
-WGS 84 and back, at points spread over its area of use, and by PROJ (pyproj, in this process) on the same
+WGS 84 and back, at points spread over its area of use at heights of -100 m to 8000 m, and by PROJ (pyproj, in this process) on the same
 EPSG codes. Each direction of each system ends in one class:
-- equal: every point within 1e-8 degrees of PROJ's answer, and refused only where PROJ gives none;
+- equal: every point within 1e-8 degrees of PROJ's answer, its height within 1.1 mm of PROJ's, and refused
+  only where PROJ gives none;
 - refused: exit 1, PROJ gives no answer or no more than its ballpark at each refused point, and standard
   error names the reason (a grid file, an area, a method, a datum), never a
   bare status text, and the system, the direction and the first reason are listed in REFUSALS (a new
@@ -56,6 +57,11 @@ only = {int(code) for code in sys.argv[sys.argv.index("--codes") + 1].split(",")
 jobs_program = sys.argv[sys.argv.index("--jobs-program") + 1] if "--jobs-program" in sys.argv else ""
 PROJ_DB = "/usr/share/proj/proj.db"
 TOLERANCE = 1e-8
+# The heights of each system's points, one a point of points_of: a datum shift through geocentric
+# coordinates moves a position by centimetres a kilometre of ellipsoidal height, which PROJ takes into account.
+HEIGHTS = (8000.0, -100.0, 0.0, 1000.0, 8000.0)
+# A metre of height counts as a metre on the ground, which 1e-8 degrees is about.
+METRES_PER_DEGREE = 111320.0
 WGS84 = 4326
 WORKERS = 2
 
@@ -291,7 +297,7 @@ def proj(source, target, points):
     return proj_ways(source, target, points)[0]
 
 
-def holds(area, longitude, latitude):
+def holds(area, longitude, latitude, *height):
     east = area.east + 360.0 if area.east < area.west else area.east
     return area.south <= latitude <= area.north and any(
         area.west <= longitude + turn <= east for turn in (0.0, 360.0))
@@ -358,14 +364,16 @@ def write_text(code, crs):
 
 
 def ours(source_path, target_path, points):
-    answers, status, stderr = runner.answers(["--epsg", dataset, "@" + source_path, "@" + target_path], points)
+    answers, status, stderr = runner.answers(["--epsg", dataset, "@" + source_path, "@" + target_path], points,
+                                             len(points[0]))
     return answers + [None] * (len(points) - len(answers)), status, stderr
 
 
 def gap(a, b, degrees_a_unit):
     longitude = (a[0] - b[0]) * degrees_a_unit
     longitude = abs((longitude + 180.0) % 360.0 - 180.0)
-    return max(longitude, abs(a[1] - b[1]) * degrees_a_unit)
+    height = abs(a[2] - b[2]) / METRES_PER_DEGREE if len(a) > 2 and len(b) > 2 else 0.0
+    return max(longitude, abs(a[1] - b[1]) * degrees_a_unit, height)
 
 
 def classify(points, got, expected, status, stderr, degrees_a_unit):
@@ -383,9 +391,9 @@ class System:
         self.path = write_text(code, crs)
         unit, _ = angular_unit(crs)
         self.degrees_a_unit = unit * 180.0 / math.pi
-        self.points = points_of(crs)
+        self.points = [point + (height,) for point, height in zip(points_of(crs), HEIGHTS)]
         self.to_wgs84, self.to_ways = proj_ways(crs, wgs84, self.points)
-        self.start = [e if e is not None else (0.0, 0.0) for e in self.to_wgs84]
+        self.start = [e if e is not None else (0.0, 0.0, 0.0) for e in self.to_wgs84]
         self.from_wgs84, self.from_ways = proj_ways(wgs84, crs, self.start)
         self.to_missing = missing_grids(crs, wgs84, self.start, self.to_ways)
         self.from_missing = missing_grids(wgs84, crs, self.start, self.from_ways)
@@ -486,6 +494,31 @@ for source, target, point, said, refused in CASES:
         failures.append(f"{label}: {got[0]}, PROJ {expected}: {stderr.strip()}")
     elif said_wrongly(stderr, got, ways, missing):
         failures.append(f"{label}: {said_wrongly(stderr, got, ways, missing)}: {stderr.strip()}")
+
+# Projected pairs and heights in feet: the datum shift runs at the height given, the length in the source's
+# height unit (a projected system's heights are in its grid unit), which PROJ is given in metres here (it
+# would take a number in feet as metres), and the height is written as given in the target's unit.
+for source, target, point in [
+        (26741, 4326, (1500000.0, 500000.0, 8000.0)),   # NAD27 / California zone I, US survey feet
+        (4326, 26741, (-123.8, 40.7, 1000.0)),
+        (2393, 4326, (3500000.0, 6900000.0, 8000.0)),   # KKJ / Finland Uniform Coordinate System
+        (30169, 4326, (-20000.0, -30000.0, 3000.0)),    # Tokyo / Japan Plane Rectangular CS IX
+        (4326, 30169, (139.7, 35.7, -100.0)),
+        (4267, 3338, (-150.0, 61.0, 6000.0))]:          # NAD27 to NAD83 / Alaska Albers
+    source_crs, target_crs = pyproj.CRS.from_epsg(source), pyproj.CRS.from_epsg(target)
+    units = [crs.axis_info[0].unit_conversion_factor if crs.is_projected else 1.0 for crs in (source_crs, target_crs)]
+    metres = point[2] * units[0]
+    expected = proj(source_crs, target_crs, [(point[0], point[1], metres)])[0]
+    got, status, stderr = ours(write_text(source, source_crs), write_text(target, target_crs), [point])
+    label = f"EPSG:{source} to EPSG:{target} at {point}"
+    if expected is None or got[0] is None or status != 0:
+        failures.append(f"{label}: {got[0]}, exit {status}, PROJ {expected}: {stderr.strip()}")
+        continue
+    off = (math.hypot(got[0][0] - expected[0], got[0][1] - expected[1]) / METRES_PER_DEGREE if target_crs.is_projected
+           else max(abs(got[0][0] - expected[0]), abs(got[0][1] - expected[1])))
+    if off > TOLERANCE or abs(got[0][2] - metres / units[1]) > 1e-4:
+        failures.append(f"{label}: {got[0]}, PROJ {expected[:2]} with the height {metres / units[1]}: "
+                        f"{stderr.strip()}")
 
 # A text whose AUTHORITY names an EPSG code is identified by the code; where its parameters are not the
 # code's (an ED50 text labelled EPSG:4326, an ED50 UTM text labelled with WGS 84's zone), standard error says

@@ -98,6 +98,35 @@ for label, arguments, words in (
         failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
     print(f"{label}: checked")
 
+# A compound system is taken apart into its horizontal and its vertical system: one it cannot take apart so
+# (a vertical transformation of its own, another kind of part, a second vertical system, a TRANSFORM beside
+# it) is refused naming what is not read, not converted whole with its heights unchecked.
+with open(os.path.join(folder, "wgs84_egm96.wkt")) as f:
+    compound = f.read().strip()
+with open(os.path.join(folder, "wgs84.wkt")) as f:
+    wgs84_text = f.read().strip()
+vert_cs = compound[compound.index("VERT_CS["):compound.rindex(",AUTHORITY")]
+geoid = ('TRANSFORM["2D_to_3D_transformation",PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_file",'
+         f'"egm96_15.gtx"],PARAMETER["file_format","gtx"]],{wgs84_text},{vert_cs}]')
+local = 'LOCAL_CS["site",LOCAL_DATUM["site",32767],UNIT["metre",1],AXIS["up",UP]]'
+for label, arguments, words in (
+        ("a geoid model of its own in a compound source",
+         [compound.replace(vert_cs, vert_cs + "," + geoid), wgs84],
+         ["SOURCE carries a vertical transformation of its own"]),
+        ("a geoid model of its own beside a compound target", [wgs84, compound + "," + geoid],
+         ["TARGET carries a vertical transformation of its own"]),
+        ("a TRANSFORM of no height beside a compound system",
+         [compound + ',TRANSFORM["t",PARAM_MT["Geocentric_Translation",PARAMETER["dx",1]]]', wgs84],
+         ["SOURCE holds other objects beside its COMPD_CS"]),
+        ("an engineering part in a compound system", [compound.replace(vert_cs, local), wgs84],
+         ["SOURCE is a compound system (COMPD_CS) that holds LOCAL_CS"]),
+        ("two vertical systems in a compound system", [wgs84, compound.replace(vert_cs, vert_cs + "," + vert_cs)],
+         ["TARGET is a compound system (COMPD_CS) that holds VERT_CS"])):
+    run = subprocess.run([program, *arguments], input="3 52 10\n", capture_output=True, text=True)
+    if run.returncode != 1 or run.stdout or not all(word in run.stderr for word in words):
+        failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
+    print(f"{label}: checked")
+
 # A definition that names no method of the geodesy, gives a parameter its method does not take or lacks one
 # it needs is refused with its name, never converted as a neighbouring method or with the parameter as 0.
 def projinfo(code):
@@ -154,7 +183,12 @@ for label, arguments, refused, converted in (
          [("0 1.1e7", ["off the map", "beyond a pole"]), ("10 -10001966", ["off the map", "beyond a pole"])],
          "0 10001965"),
         ("the Mercator's far east and its poles", [mercator, wgs84],
-         [("2.1e7 0", HALF_TURN), ("0 1e9", ["off the map", "infinite northings"])], "1000000 1000000")):
+         [("2.1e7 0", HALF_TURN), ("0 1e9", ["off the map", "infinite northings"])], "1000000 1000000"),
+        # A datum shift through geocentric coordinates of a height near the earth's centre or past it turns the
+        # point anywhere (PROJ answers with the far side of the earth); far above it, the shift fades.
+        ("heights at the earth's centre through a datum shift", [ed50, wgs84],
+         [("3 51 -6.4e6", ["more than 6,300 km below the ellipsoid"]),
+          ("3 51 -1e300", ["more than 6,300 km below the ellipsoid"])], "3 51 1e300")):
     run = subprocess.run([program, *arguments], input="".join(f"{point}\n" for point, _ in refused) + converted + "\n",
                          capture_output=True, text=True)
     lines, said = run.stdout.splitlines(), run.stderr.splitlines()

@@ -69,12 +69,21 @@ for label, text in [("CR", b"3 51\r4 52\r"), ("CR LF", b"3 51\r\n4 52\r\n"), ("C
 print("line ends LF, CR and CR LF: checked")
 
 # A height that is no number is no point, and neither is a line with a fourth field (cs2cs takes a fourth
-# number as an epoch, which no transformation here runs): each answers "Not a point" in its place, standard
-# error names the line (the fourth field's by its number too), and the run fails.
-for label, line, said in [("NaN height", "3 51 nan", "3 51 nan: Not a point: the height nan is no finite number"),
-                          ("infinite height", "3 51 -inf", "3 51 -inf: Not a point: the height -inf is no finite"),
-                          ("fourth field", "3 51 10 99", "3 51 10 99: Not a point: line 2 has a fourth field (99)"),
-                          ("fourth field, no number", "3 51 10 x", "3 51 10 x: Not a point: line 2 has a fourth")]:
+# number as an epoch, which no transformation here runs), nor a number with a unit or a decimal comma, which
+# read up to the letter or the comma would be another point: each answers "Not a point" in its place,
+# standard error names the line, its number and why, and the run fails.
+for label, line, said in [
+        ("NaN height", "3 51 nan", "3 51 nan: Not a point: line 2: the height nan is no finite number"),
+        ("infinite height", "3 51 -inf", "3 51 -inf: Not a point: line 2: the height -inf is no finite"),
+        ("height beyond a double", "3 51 1e999", "3 51 1e999: Not a point: line 2: the height 1e999 is no finite"),
+        ("fourth field", "3 51 10 99", "3 51 10 99: Not a point: line 2: a fourth field (99)"),
+        ("fourth field, no number", "3 51 10 x", "3 51 10 x: Not a point: line 2: a fourth field (x)"),
+        ("height with a unit", "3 51 10m", "3 51 10m: Not a point: line 2: the height 10m is no number"),
+        ("height with a decimal comma", "3 51 10,5",
+         "3 51 10,5: Not a point: line 2: the height 10,5 is no number (the decimal separator is a point)"),
+        ("latitude with a decimal comma", "3 51,5",
+         "3 51,5: Not a point: line 2: the y value 51,5 is no number (the decimal separator is a point)"),
+        ("one field", "3", "3: Not a point: line 2: one field (3)")]:
     run = subprocess.run([program, wgs84, utm31], input=f"3 52\n{line}\n3 52\n", capture_output=True, text=True)
     answers = run.stdout.splitlines()
     if (run.returncode != 1 or len(answers) != 3 or answers[1] != "Not a point" or answers[0] != answers[2]
@@ -102,7 +111,7 @@ with tempfile.TemporaryFile() as both:
     subprocess.run([program, wgs84, utm31], input=b"3 52\nx y\n3 95\n3 51\n", stdout=both, stderr=both)
     both.seek(0)
     merged = both.read().decode().splitlines()
-if len(merged) != 6 or merged[1] != "Not a point" or merged[2] != "vek_wkt_convert: x y: Not a point" \
+if len(merged) != 6 or merged[1] != "Not a point" or merged[2] != "vek_wkt_convert: x y: Not a point: line 2: the x value x is no number" \
         or not merged[4].startswith("vek_wkt_convert: 3 95: ") or merged[3] not in merged[4]:
     fail("answers and refusals in one file", f"{merged}")
 print("answers and refusals in one file: checked")

@@ -135,13 +135,13 @@ TEST(WktTransformer, ASingleTowgs84IsTheDatumStepAndLeavesHeights)
 {
     const WktCrs ed50(nullptr, ed50_towgs84);
     const WktCrs wgs84(nullptr, wgs84_geographic);
-    // The horizontal chain runs at height 0.
+    // The chain runs at the height given, as PROJ's does: at 8 km the position is 16 cm from the one at 0.
     const std::string shift = "+step +proj=helmert +x=-87 +y=-98 +z=-121";
     for (const bool forward : {true, false})
     {
-        const auto expected = forward ? CctThroughGeocentric("intl", shift, "WGS84", {{3.0, 52.0, 0.0}})
+        const auto expected = forward ? CctThroughGeocentric("intl", shift, "WGS84", {{3.0, 52.0, 8000.0}})
                                       : CctThroughGeocentric("WGS84", "+step +inv " + shift.substr(6), "intl",
-                                                             {{3.0, 52.0, 0.0}});
+                                                             {{3.0, 52.0, 8000.0}});
         ASSERT_EQ(expected.size(), 1u);
         WktTransformer transformer(nullptr, nullptr, forward ? &ed50 : &wgs84, forward ? &wgs84 : &ed50, 0);
         ASSERT_TRUE(transformer.IsValid());
@@ -149,12 +149,12 @@ TEST(WktTransformer, ASingleTowgs84IsTheDatumStepAndLeavesHeights)
         EXPECT_EQ(transformer.TransformationCode(), 0);
         double x = 3.0;
         double y = 52.0;
-        double h = 10.0;
+        double h = 8000.0;
         transformer.TransformPoint(x, y, h);
         EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
-        EXPECT_NEAR(x, expected[0][0], 1e-9) << forward;
-        EXPECT_NEAR(y, expected[0][1], 1e-9) << forward;
-        EXPECT_EQ(h, 10.0);
+        EXPECT_NEAR(x, expected[0][0], 1e-10) << forward;
+        EXPECT_NEAR(y, expected[0][1], 1e-10) << forward;
+        EXPECT_EQ(h, 8000.0);
     }
 }
 
