@@ -4,15 +4,22 @@
 #include "decoders/tests/PingDspEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "decoders/tests/UsblEncoders.h"
+#include "testsupport/Environment.h"
+#include "testsupport/LoopbackPort.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TempHive.h"
 #include "tools/controller/CaptureFile.h"
+#include "tools/tests/LoopbackDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace TextValues
@@ -164,6 +171,50 @@ TEST(TextValues, PingDspPositionHeightsTakeTheirUnitsOrAreNone)
         ASSERT_NE(rmc, lines.end());
         EXPECT_FALSE(Has(rmc->second, "height")) << rmc->second;
     }
+}
+
+// Through the controller and the driver: a PingDSP ping whose GGA sends its geoid separation in feet
+// leaves the GGA position's record in the output buffer without a height id, while the GGK of the same
+// ping keeps its height.
+TEST(TextValues, APositionWithoutAHeightReachesTheOutputBufferWithoutAHeightId)
+{
+    using namespace Vek::decoders::test;
+    Vek::TestSupport::TempHive hive;
+    Vek::TestSupport::ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};
+    Vek::TestSupport::ScopedEnvironment noChannel{"Prefix", std::nullopt};
+    PingDspPing ping;
+    ping.sentences[0].text =
+        NmeaWithChecksum("$GPGGA,123456.25,5212.5000,N,00412.5000,E,4,14,0.8,10.5,M,154.2,F,1.5,0123");
+    const std::string capture = hive.folder() / "feet.capture";
+    ASSERT_TRUE(Vek::tools::WriteCapture(capture, std::vector<Bytes>{EncodePingDsp(ping)}));
+    // Described from a ping whose GGA has a height, so that the GGA's height observation is named.
+    const std::string described = hive.folder() / "metres.capture";
+    ASSERT_TRUE(Vek::tools::WriteCapture(described, std::vector<Bytes>{EncodePingDsp({})}));
+    const std::string output = "H" + std::to_string(::getpid() % 100000);
+    const std::string file = hive.folder().Write(
+        "described.txt",
+        Vek::tools::test::WithOutputAndPort(Vek::tools::test::DescribeCapture("PINGDSP", described), output,
+                                            Vek::TestSupport::free_loopback_port()));
+    std::string blocks;
+    const ProgramRun run = Vek::TestSupport::run_program_until(
+        {VEK_CONTROLLER_PROGRAM, file, "--replay", capture, "--watch", "600", "--", VEK_DRIVER_PROGRAM,
+         "PINGDSP"},
+        "\nreplayed ",
+        [&] { blocks = Vek::TestSupport::run_python(VEK_SOURCE_DIR "/tools/vek_read_blocks.py", {output}); });
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.err << run.out;
+    std::smatch gga, ggk;
+    ASSERT_TRUE(std::regex_search(blocks, gga,
+                                  std::regex("ids=([0-9]+),([0-9]+),(-?[0-9]+) kind=0 "
+                                             "lat=52.20833[0-9]* [^\n]* height=([^ ]+)")))
+        << blocks;
+    EXPECT_EQ(gga[3].str(), "-1") << blocks;
+    EXPECT_EQ(gga[4].str(), "0.0") << blocks;
+    ASSERT_TRUE(std::regex_search(blocks, ggk,
+                                  std::regex("ids=([0-9]+),([0-9]+),(-?[0-9]+) kind=0 "
+                                             "lat=52.21166[0-9]* [^\n]* height=([^ ]+)")))
+        << blocks;
+    EXPECT_NE(ggk[3].str(), "-1") << blocks;
+    EXPECT_EQ(ggk[4].str(), "45.125") << blocks;
 }
 
 // The TSS1 string of a PingDSP ping: a five-character field that is not a sign or blank and four digits
