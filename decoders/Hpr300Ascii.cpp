@@ -1,5 +1,6 @@
 #include "decoders/Hpr300Ascii.h"
 
+#include "core/text/FiniteNumber.h"
 #include "core/text/TextFields.h"
 
 #include <cmath>
@@ -44,11 +45,12 @@ bool CSimradUsblHpr300Ascii::Decode(SYSTEMTIME* dataTime, bool)
         return false;
     m_wTransponder = static_cast<uint16_t>(std::strtol(fields[0], nullptr, 10));
     m_nReply = ReplyOf(fields[3]);
-    m_dHeading = std::strtod(fields[4], nullptr);
-    m_dRange = std::strtod(fields[5], nullptr);
-    m_dBearing = std::strtod(fields[6], nullptr);
-    m_dDepth = std::strtod(fields[7], nullptr);
-    m_dAccuracy = std::strtod(fields[8], nullptr);
+    // A heading, range, bearing, depth or accuracy without a finite number refuses the telegram: a 0 or a
+    // NaN would be published as the transponder's place.
+    double* const values[] = {&m_dHeading, &m_dRange, &m_dBearing, &m_dDepth, &m_dAccuracy};
+    for (int i = 0; i < 5; ++i)
+        if (!ReadFiniteNumber(static_cast<const char*>(fields[i + 4]), *values[i]))
+            return false;
     SetMessageTime(dataTime);
     m_bMessageDecoded = m_nReply == kOk;
     return m_bMessageDecoded;

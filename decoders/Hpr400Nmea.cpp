@@ -1,6 +1,7 @@
 #include "decoders/Hpr400Nmea.h"
 
 #include "core/encoding/sentence_checksum.h"
+#include "core/text/FiniteNumber.h"
 #include "core/text/TextFields.h"
 
 #include <cmath>
@@ -13,9 +14,11 @@ namespace
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-double Decimal(const CString& text)
+// A field whose value would be published as a position, a depth or a sensor value: false without a
+// finite number, where strtod would have made a 0 or a NaN of it.
+bool Decimal(const CString& text, double& value)
 {
-    return std::strtod(text, nullptr);
+    return ReadFiniteNumber(static_cast<const char*>(text), value);
 }
 
 // The 1-based position of text in the codes; 0 for none of them.
@@ -95,15 +98,15 @@ bool CSimradUsblHpr400NmeaSsbl::ParseFields(const CStringArray& fields)
     const int count = static_cast<int>(fields.GetSize());
     m_nCoordinateSystem = CodeOf(fields[5], {"C", "P", "U", "R"});
     m_nOrientation = CodeOf(fields[6], {"H", "N", "E"});
-    m_dCoordinate1 = Decimal(fields[8]);
-    m_dCoordinate2 = Decimal(fields[9]);
-    m_dDepth = Decimal(fields[10]);
-    m_dAccuracy = Decimal(fields[11]);
+    if (!Decimal(fields[8], m_dCoordinate1) || !Decimal(fields[9], m_dCoordinate2) ||
+        !Decimal(fields[10], m_dDepth) || !Decimal(fields[11], m_dAccuracy))
+        return false;
     m_nAdditionalKind = CodeOf(fields[12], {"N", "C", "I", "D", "T", "V"});
-    if (count >= 15)
-        m_dAdditional1 = Decimal(fields[13]);
-    if (count >= 16)
-        m_dAdditional2 = Decimal(fields[14]);
+    // Additional values that are no numbers are none: their kind would publish them.
+    const bool first = count >= 15 && Decimal(fields[13], m_dAdditional1);
+    const bool second = count >= 16 && Decimal(fields[14], m_dAdditional2);
+    if (!first || (m_nAdditionalKind == kInclinometer && !second))
+        m_nAdditionalKind = 0;
     return true;
 }
 
@@ -213,8 +216,7 @@ void CSimradUsblHpr400NmeaSensor::Reset()
 
 bool CSimradUsblHpr400NmeaSensor::ParseFields(const CStringArray& fields)
 {
-    m_dValue = Decimal(fields[8]);
-    return true;
+    return Decimal(fields[8], m_dValue);
 }
 
 bool CSimradUsblHpr400NmeaSensor::ValidateChecksum(bool ignore)
@@ -250,12 +252,15 @@ bool CSimradUsblHpr400NmeaSsblRaw::ParseFields(const CStringArray& fields)
     if (m_nStatus != kHprStatusOk)
         return false;
     for (size_t i = 0; i < m_values.size(); ++i)
-        m_values[i] = Decimal(fields[static_cast<int>(i) + 5]);
+        if (!Decimal(fields[static_cast<int>(i) + 5], m_values[i]))
+            return false;
     m_nTrailingKind = CodeOf(fields[19], {"Pr", "PT", "Ic", "Cp"});
     m_trailing.clear();
     // The last field is the checksum.
-    for (int i = 20; i + 1 < static_cast<int>(fields.GetSize()); ++i)
-        m_trailing.push_back(Decimal(fields[i]));
+    // They end at the first that is no number: the values before it keep their places and names.
+    double value = 0.0;
+    for (int i = 20; i + 1 < static_cast<int>(fields.GetSize()) && Decimal(fields[i], value); ++i)
+        m_trailing.push_back(value);
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/bytes/ByteMatches.h"
 #include "core/encoding/crc.h"
-#include "core/text/ExactDecimal.h"
+#include "core/text/FiniteNumber.h"
 #include "core/time/TimeConversions.h"
 
 #include <algorithm>
@@ -23,9 +23,9 @@ const char* const kNavNames[] = {"Heading",    "HeaveRaw",   "HeaveLever", "Surg
                                  "HeadingROT", "Heading1",   "Heading2",   "Heading3"};
 const char* const kVruNames[] = {"Raw", "Lever", "Raw1", "Lever1", "Raw2", "Lever2", "Raw3", "Lever3"};
 
-// The common forms are read without the locale; the rare ones that from_chars does not take as atoi, atof
-// or sscanf's %X do (leading blanks, a plus sign, a hexadecimal prefix, a value out of range) are handed
-// to those, so that every field reads as it always did.
+// The common forms are read without the locale; the rare ones that from_chars does not take as atoi or
+// sscanf's %X do (leading blanks, a plus sign, a hexadecimal prefix, a value out of range) are handed to
+// those, so that every field reads as it always did.
 bool TakenWhole(std::from_chars_result result, std::string_view text)
 {
     return result.ec == std::errc{} &&
@@ -38,16 +38,6 @@ int ReadInt(std::string_view text)
     if (TakenWhole(std::from_chars(text.data(), text.data() + text.size(), value), text))
         return value;
     return std::atoi(std::string(text).c_str());
-}
-
-double ReadDouble(std::string_view text)
-{
-    double value = 0.0;
-    if (ParseShortDecimal(text, value))
-        return value;
-    if (TakenWhole(std::from_chars(text.data(), text.data() + text.size(), value), text))
-        return value;
-    return std::atof(std::string(text).c_str());
 }
 
 bool ReadHex(std::string_view text, unsigned int& value)
@@ -122,6 +112,9 @@ void CIXSeaNmea::ClearValues()
     m_nHeadingStatus = m_nRollStatus = m_nPitchStatus = m_nHeaveStatus = 0;
     m_dHeaveLever = m_dSurgeLever = m_dSwayLever = 0.0;
     m_dHeaveSpeed = m_dSurgeSpeed = m_dSwaySpeed = m_dHeadingRot = 0.0;
+    m_bHeadingRead = m_bRollRead = m_bPitchRead = m_bHeaveRead = false;
+    m_bHeaveLeverRead = m_bSurgeLeverRead = m_bSwayLeverRead = false;
+    m_bHeaveSpeedRead = m_bSurgeSpeedRead = m_bSwaySpeedRead = m_bHeadingRotRead = false;
     m_strSentence.clear();
     SetNavSlotsPending();
     SetVruSlotsPending();
@@ -175,6 +168,11 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
 {
     if (sentence.size() < 2 || sentence[sentence.size() - 2] != '\r' || sentence.back() != '\n')
         return false;
+    // A control byte before the line end is no part of a sentence; a NUL would cut a number short and
+    // leave the checksum as it was.
+    if (std::any_of(sentence.begin(), sentence.end() - 2,
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return false;
     FieldEnds ends;
     if (!SplitFields(sentence, ends))
         return false;
@@ -207,21 +205,23 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
         m_wMilliseconds = part(7, 3);
     }
     m_bTimeValid = timeValid;
-    m_dHeading = ReadDouble(field(5));
+    // A field without a finite number is no value: atof would give 0.0 or the non-finite number, and
+    // either would be published as a heading, an attitude or a heave the sensor never measured.
+    m_bHeadingRead = ReadFiniteNumber(field(5), m_dHeading);
     m_nHeadingStatus = ParseStatus(field(6));
-    m_dRoll = ReadDouble(field(7));
+    m_bRollRead = ReadFiniteNumber(field(7), m_dRoll);
     m_nRollStatus = ParseStatus(field(8));
-    m_dPitch = ReadDouble(field(9));
+    m_bPitchRead = ReadFiniteNumber(field(9), m_dPitch);
     m_nPitchStatus = ParseStatus(field(10));
-    m_dHeave = ReadDouble(field(11));
+    m_bHeaveRead = ReadFiniteNumber(field(11), m_dHeave);
     m_nHeaveStatus = ParseStatus(field(12));
-    m_dHeaveLever = ReadDouble(field(13));
-    m_dSurgeLever = ReadDouble(field(14));
-    m_dSwayLever = ReadDouble(field(15));
-    m_dHeaveSpeed = ReadDouble(field(16));
-    m_dSurgeSpeed = ReadDouble(field(17));
-    m_dSwaySpeed = ReadDouble(field(18));
-    m_dHeadingRot = ReadDouble(field(19));
+    m_bHeaveLeverRead = ReadFiniteNumber(field(13), m_dHeaveLever);
+    m_bSurgeLeverRead = ReadFiniteNumber(field(14), m_dSurgeLever);
+    m_bSwayLeverRead = ReadFiniteNumber(field(15), m_dSwayLever);
+    m_bHeaveSpeedRead = ReadFiniteNumber(field(16), m_dHeaveSpeed);
+    m_bSurgeSpeedRead = ReadFiniteNumber(field(17), m_dSurgeSpeed);
+    m_bSwaySpeedRead = ReadFiniteNumber(field(18), m_dSwaySpeed);
+    m_bHeadingRotRead = ReadFiniteNumber(field(19), m_dHeadingRot);
     unsigned int checksum = 0;
     m_bChecksumPresent = ReadHex(field(20), checksum);
     m_nChecksum = m_bChecksumPresent ? static_cast<int>(checksum) : 0;
@@ -287,10 +287,13 @@ void CIXSeaNmea::FillNavSlotsOnRead()
     const double values[12] = {m_dHeading,    m_dHeave,      m_dHeaveLever, m_dSurgeLever,
                                m_dSwayLever,  m_dHeaveSpeed, m_dSurgeSpeed, m_dSwaySpeed,
                                m_dHeadingRot, m_dHeading,    m_dHeading,    m_dHeading};
+    const bool read[12] = {m_bHeadingRead,    m_bHeaveRead,      m_bHeaveLeverRead, m_bSurgeLeverRead,
+                           m_bSwayLeverRead,  m_bHeaveSpeedRead, m_bSurgeSpeedRead, m_bSwaySpeedRead,
+                           m_bHeadingRotRead, m_bHeadingRead,    m_bHeadingRead,    m_bHeadingRead};
     for (size_t i = 0; i < m_navSlots.size(); ++i)
     {
         Vek::obs::NavSlot& slot = m_navSlots[i];
-        slot.updated = true;
+        slot.updated = read[i];
         slot.value = values[i];
         slot.stdDev = i >= 1 && i <= 7 ? heave : heading;
         slot.time = m_dataTime;
@@ -305,13 +308,13 @@ void CIXSeaNmea::FillVruSlotsOnRead()
     for (size_t i = 0; i < m_vruSlots.size(); ++i)
     {
         Vek::obs::VruSlot& slot = m_vruSlots[i];
-        slot.hasRoll = m_nRollStatus != 0;
+        slot.hasRoll = m_nRollStatus != 0 && m_bRollRead;
         slot.roll = m_dRoll;
         slot.rollStdDev = roll;
-        slot.hasPitch = m_nPitchStatus != 0;
+        slot.hasPitch = m_nPitchStatus != 0 && m_bPitchRead;
         slot.pitch = m_dPitch;
         slot.pitchStdDev = pitch;
-        slot.hasHeave = m_nHeaveStatus != 0;
+        slot.hasHeave = m_nHeaveStatus != 0 && (i % 2 == 0 ? m_bHeaveRead : m_bHeaveLeverRead);
         slot.heave = i % 2 == 0 ? m_dHeave : m_dHeaveLever;
         slot.heaveStdDev = heave;
         slot.updated = slot.hasRoll || slot.hasPitch || slot.hasHeave;

@@ -47,9 +47,12 @@ public:
     // "T" 1, "E" 2, "I" 3, anything else 0.
     static int ParseStatus(std::string_view text);
 
-    // Every value counts as updated and an index outside the twelve has a standard deviation of -1; roll
-    // and pitch are the sentence's one pair at any index.
-    bool IsNavObsUpdated(int) override { return true; }
+    // A value counts as updated when its field held a number, an index outside the twelve always; such an
+    // index has a standard deviation of -1. Roll and pitch are the sentence's one pair at any index.
+    bool IsNavObsUpdated(int index) override
+    {
+        return index < 0 || index >= GetNavObsCount() || NavSlotAt(index).updated;
+    }
     double GetNavObsStdDev(int index) override
     {
         return index >= 0 && index < GetNavObsCount() ? NavSlotAt(index).stdDev : -1.0;
@@ -57,11 +60,7 @@ public:
     double GetRoll(int) override { return m_dRoll; }
     double GetPitch(int) override { return m_dPitch; }
     // The same answers in one call each for the channels.
-    int NextUpdatedNavObs(int index) override
-    {
-        const int from = index < 0 ? 0 : index;
-        return from < static_cast<int>(m_navSlots.size()) ? from : -1;
-    }
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
     void GetNavObsValues(int index, NavObsValues& values) override
     {
         CopyNavSlotValues(index, values);
@@ -106,6 +105,18 @@ public:
     double m_dSurgeSpeed = 0.0;
     double m_dSwaySpeed = 0.0;
     double m_dHeadingRot = 0.0;
+    // Whether each value's field held a finite number; a value without one is not published.
+    bool m_bHeadingRead = false;
+    bool m_bRollRead = false;
+    bool m_bPitchRead = false;
+    bool m_bHeaveRead = false;
+    bool m_bHeaveLeverRead = false;
+    bool m_bSurgeLeverRead = false;
+    bool m_bSwayLeverRead = false;
+    bool m_bHeaveSpeedRead = false;
+    bool m_bSurgeSpeedRead = false;
+    bool m_bSwaySpeedRead = false;
+    bool m_bHeadingRotRead = false;
     // The last sentence accepted, line end included; kept in place, so that storing it allocates nothing
     // once it has held one sentence.
     std::string m_strSentence;

@@ -1,5 +1,6 @@
 #include "decoders/NautronicsAscii.h"
 
+#include "core/text/FiniteNumber.h"
 #include "core/text/TextFields.h"
 
 #include <cstdlib>
@@ -64,9 +65,9 @@ bool CNautronicsAscii::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     for (const auto& decimal : decimals)
     {
         const char* text = AfterTag(line, decimal.tag);
-        if (text == nullptr)
+        // A tag without a finite number after it is as good as missing: strtod would make a 0 of it.
+        if (text == nullptr || !ReadFiniteNumber(text, *decimal.value))
             return false;
-        *decimal.value = std::strtod(text, nullptr);
     }
     // The error code is optional.
     if (const char* error = AfterTag(line, "E:"))

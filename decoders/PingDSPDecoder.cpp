@@ -287,7 +287,7 @@ void PingDSPDecoder::Publish(const SYSTEMTIME& ppsTime)
         const bool hasLatitude = m_sentences.GetLatitude(id, slot.latitude) == 1;
         const bool hasLongitude = m_sentences.GetLongitude(id, slot.longitude) == 1;
         slot.updated = hasLatitude && hasLongitude;
-        m_sentences.GetHeight(id, slot.height);
+        slot.hasHeight = m_sentences.GetHeight(id, slot.height) == 1;
         m_sentences.GetQuality(id, slot.fixQuality);
         m_sentences.GetCorrectionAge(id, slot.correctionAge);
         m_sentences.GetSatelliteCount(id, slot.satelliteCount);

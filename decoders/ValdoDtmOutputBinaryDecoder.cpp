@@ -91,7 +91,6 @@ void ValdoDtmOutputBinaryDecoder::SetDefaultPing()
     slot.beams.clear();
     slot.time = SYSTEMTIME{};
     slot.pingNumber = 0;
-    m_hasHeight = true;
     m_posSlots[0] = Vek::obs::PosSlot{};
     m_navSlots[0] = Vek::obs::NavSlot{};
     m_vruSlots[0] = Vek::obs::VruSlot{};
@@ -219,7 +218,7 @@ void ValdoDtmOutputBinaryDecoder::Publish()
     // a plain horizontal position and no height, never the failure value as one.
     if (m_chartDatum.Transform(point, kGrid, kGeographic, 0, 0, 0) == kNoVerticalReference)
     {
-        m_hasHeight = false;
+        position.hasHeight = false;
         point[0] = m_header.easting;
         point[1] = m_header.northing;
         point[2] = 0.0;

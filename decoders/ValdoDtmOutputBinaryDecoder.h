@@ -70,9 +70,6 @@ public:
     void GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& value2, double& value3,
                     double& value4, double& value5, uint8_t& quality) override;
 
-    // False when the chart datum gave the ping no vertical reference.
-    bool HasHeight(int) override { return m_hasHeight; }
-
     // Packets too short for their ping (cut), of another kind (garbage), and the bytes behind a ping
     // (garbage); kept across Reset.
     Vek::framing::RejectionCounts GetPacketRejections() const override { return m_rejections; }
@@ -89,6 +86,5 @@ private:
     std::vector<uint8_t> m_packet;
     Vek::framing::RejectionCounts m_rejections;
     PingHeader m_header;
-    bool m_hasHeight = true;
     CChartDatum m_chartDatum;
 };

@@ -15,8 +15,9 @@ VEK_FUZZ_ENTRY(tss)(const uint8_t* data, size_t size)
     Vek::fuzz::ForEachTerminatedMessage(decoder, data, size,
                                         [&](bool decoded)
                                         {
-                                            Check(decoded == (decoder.m_nFormat != CTSSxAuto::kNone) ||
-                                                  decoder.m_nFormat == CTSSxAuto::kNmeaHeading);
+                                            // A line of a known shape whose fields are no numbers
+                                            // is not decoded.
+                                            Check(!decoded || decoder.m_nFormat != CTSSxAuto::kNone);
                                             if (decoder.IsVruObsUpdated(0))
                                                 Check(std::fabs(decoder.GetRoll(0)) < 1000.0 &&
                                                       std::fabs(decoder.GetHeave(0)) < 1000.0);

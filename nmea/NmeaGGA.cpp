@@ -20,8 +20,10 @@ int CNmeaGGA::Decode(const CNmea0183& sentence)
         SetValid(5);
     if (w.Next() > 0 && ScanValueWithLetter(w.Field(), m_dAltitude, 'M'))
         SetValid(6);
-    if (w.Skip() > 0 && ScanValueWithLetter(w.Field(), m_dGeoidSeparation, 'M'))
+    const int separation = w.Skip();
+    if (separation > 0 && ScanValueWithLetter(w.Field(), m_dGeoidSeparation, 'M'))
         SetValid(7);
+    m_bSeparationUnread = separation > 0 && !IsValid(7);
     if (w.Skip() > 0 && ScanDouble(w.Field(), m_dAge))
         SetValid(8);
     if (w.Next() > 0 && ScanInt(w.Field(), m_nStationId))

@@ -21,6 +21,10 @@ public:
     // The altitude plus the geoid separation when that was sent.
     int GetEllipsoidHeight(double& height) const
     {
+        // A separation sent in a unit or form that could not be read leaves no height: the altitude alone
+        // would be published as the ellipsoid height, off by the whole separation.
+        if (m_bSeparationUnread)
+            return 0;
         return GetSum(6, m_dAltitude, 7, m_dGeoidSeparation, height);
     }
     int GetAge(double& age) const { return Get(8, m_dAge, age); }
@@ -37,6 +41,8 @@ private:
     double m_dHdop = 0.0;
     double m_dAltitude = 0.0;
     double m_dGeoidSeparation = 0.0;
+    // The separation field was not empty but gave no separation in metres.
+    bool m_bSeparationUnread = false;
     double m_dAge = 0.0;
     int m_nStationId = 0;
 };

@@ -45,8 +45,10 @@ int CNmeaGNS::Decode(const CNmea0183& sentence)
         SetValid(5);
     if (w.Next() > 0 && ScanDouble(w.Field(), m_dAltitude))
         SetValid(6);
-    if (w.Next() > 0 && ScanDouble(w.Field(), m_dGeoidSeparation))
+    const int separation = w.Next();
+    if (separation > 0 && ScanDouble(w.Field(), m_dGeoidSeparation))
         SetValid(7);
+    m_bSeparationUnread = separation > 0 && !IsValid(7);
     if (w.Next() > 0 && ScanDouble(w.Field(), m_dAge))
         SetValid(8);
     if (w.Next() > 0 && ScanInt(w.Field(), m_nStationId))

@@ -25,20 +25,21 @@ int CNmeaMWV::Decode(const CNmea0183& sentence)
     return 1;
 }
 
+// A speed whose unit letter is missing or unknown converts to nothing: taken as sent, metres a second
+// would be handed out as knots.
 int CNmeaMWV::GetConverted(double fromKmh, double fromMps, double fromKnots, double& out) const
 {
-    if (!IsValid(2))
+    if (!IsValid(2) || !IsValid(3))
         return 0;
-    double factor = 1.0;
-    if (IsValid(3))
-    {
-        if (m_cUnit == 'K')
-            factor = fromKmh;
-        else if (m_cUnit == 'M')
-            factor = fromMps;
-        else if (m_cUnit == 'N')
-            factor = fromKnots;
-    }
+    double factor = 0.0;
+    if (m_cUnit == 'K')
+        factor = fromKmh;
+    else if (m_cUnit == 'M')
+        factor = fromMps;
+    else if (m_cUnit == 'N')
+        factor = fromKnots;
+    else
+        return 0;
     out = m_dSpeed * factor;
     return 1;
 }
@@ -68,7 +69,8 @@ int CNmeaMWV::GetTrueWind(double shipSpeed, double shipCourse, double shipHeadin
 {
     if (!(IsValid(4) && m_cStatus == 'A' && IsValid(1) && IsValid(2)))
         return 0;
-    GetSpeedKnots(speed);
+    if (!GetSpeedKnots(speed))
+        return 0;
     if (!IsValid(0))
         return 0;
     direction = m_dAngle;

@@ -17,7 +17,7 @@ public:
     int GetSpeed(double& speed) const { return Get(2, m_dSpeed, speed); }
     int GetSpeedUnit(char& unit) const { return Get(3, m_cUnit, unit); }
     int GetStatus(char& status) const { return Get(4, m_cStatus, status); }
-    // The speed converted from its unit; as sent when the unit is missing or unknown.
+    // The speed converted from its unit; none when the unit is missing or unknown.
     int GetSpeedKnots(double& knots) const;
     int GetSpeedMps(double& mps) const;
     int GetSpeedKmh(double& kmh) const;

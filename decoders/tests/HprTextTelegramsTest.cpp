@@ -116,12 +116,36 @@ TEST(HprSentences, MalformedSentencesAreRejected)
         {"minute 60", Ssb("C", "H", "1", "2", "N", "126056")},
         {"second 60", Ssb("C", "H", "1", "2", "N", "123460.0")},
         {"empty", "\r\n"},
+        // A place that is no number would be published as a 0 or a NaN.
+        {"first coordinate nan", Ssb("C", "H", "nan", "2")},
+        {"second coordinate empty", Ssb("C", "H", "1", "")},
+        {"depth empty", EncodeSentence("PSIMSSB,123456.78,B01,A,,C,H,M,1,2,,0.75,N,2.5,-1.25,0.0")},
+        {"accuracy infinite", EncodeSentence("PSIMSSB,123456.78,B01,A,,C,H,M,1,2,85.5,inf,N,2.5,-1.25,0.0")},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.label);
         CSimradUsblHpr400NmeaSsbl decoder;
         EXPECT_FALSE(DecodeMessage(decoder, row.sentence, kHprReceived));
+    }
+    CSimradUsblHpr400NmeaSensor sensor;
+    EXPECT_FALSE(DecodeMessage(sensor, EncodeSentence("PSIMSNS,123456.78,T01,1,2,0.5,1.5,2.5,,4,5,6.5"),
+                               kHprReceived));
+}
+
+// An additional value that is no number reaches no channel, whatever its kind says.
+TEST(HprSsbl, AdditionalValuesThatAreNoNumberAreNone)
+{
+    for (const char* kind : {"D", "C", "I"})
+    {
+        SCOPED_TRACE(kind);
+        CSimradUsblHpr400NmeaSsbl decoder;
+        const std::string sentence = EncodeSentence(
+            std::string("PSIMSSB,123456.78,B01,A,,C,H,M,1,2,85.5,0.75,") + kind + ",nan,-1.25,0.0");
+        ASSERT_TRUE(DecodeMessage(decoder, sentence, kHprReceived));
+        EXPECT_FALSE(decoder.IsNavObsUpdated(1));
+        EXPECT_FALSE(decoder.IsNavObsUpdated(2));
+        EXPECT_FALSE(decoder.IsVruObsUpdated(0));
     }
 }
 
@@ -246,6 +270,9 @@ TEST(Hpr300Ascii, OnlyAnOkReplyOfAWholeLineDecodes)
         {"no CR LF", good.substr(0, good.size() - 2) + "  \n", 0},
         {"47 bytes", good.substr(good.size() - 47), 0},
         {"eight fields", "   1   2   W   OK          123.40       250.00     30.00   85.50\r\n", 0},
+        {"depth nan", EncodeHpr300Ascii({.depth = "nan"}), CSimradUsblHpr300Ascii::kOk},
+        {"range of letters", EncodeHpr300Ascii({.range = "xx.xx"}), CSimradUsblHpr300Ascii::kOk},
+        {"heading beyond a double", EncodeHpr300Ascii({.heading = "1e999"}), CSimradUsblHpr300Ascii::kOk},
     };
     for (const Row& row : rows)
     {

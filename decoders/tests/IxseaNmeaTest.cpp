@@ -234,19 +234,21 @@ TEST_F(Phoct, Checksums)
     }
 }
 
-// The fields read as atoi, atof and sscanf's %X read them, in their common forms and their rare ones.
+// The fields read as atoi, atof and sscanf's %X read them, in their common forms and their rare ones; a
+// heading that atof would make a 0 or an infinity of is no heading.
 TEST_F(Phoct, NumbersInEveryForm)
 {
     struct Heading
     {
         const char* text;
         double value;
+        bool updated;
     };
     const Heading headings[] = {
-        {"123.456", 123.456}, {"-0.5", -0.5},        {" 12.5", 12.5}, {"+12.5", 12.5},
-        {"12.5e1", 125.0},    {"7.", 7.0},           {".25", 0.25},   {"0x10", 16.0},
-        {"12abc", 12.0},      {"abc", 0.0},          {"", 0.0},       {"+-1", 0.0},
-        {"1e999", HUGE_VAL},  {"-1e999", -HUGE_VAL},
+        {"123.456", 123.456, true}, {"-0.5", -0.5, true},   {" 12.5", 12.5, true}, {"+12.5", 12.5, true},
+        {"12.5e1", 125.0, true},    {"7.", 7.0, true},      {".25", 0.25, true},   {"0x10", 16.0, true},
+        {"12abc", 12.0, true},      {"abc", 0.0, false},    {"", 0.0, false},      {"+-1", 0.0, false},
+        {"1e999", 0.0, false},      {"-1e999", 0.0, false}, {"nan", 0.0, false},
     };
     for (const Heading& h : headings)
     {
@@ -254,6 +256,8 @@ TEST_F(Phoct, NumbersInEveryForm)
         sentence.heading = h.text;
         ASSERT_TRUE(Push(EncodePhoct(sentence))) << h.text;
         EXPECT_EQ(decoder.GetNavObsValue(0), h.value) << h.text;
+        EXPECT_EQ(decoder.IsNavObsUpdated(0), h.updated) << h.text;
+        EXPECT_EQ(decoder.NextUpdatedNavObs(0), h.updated ? 0 : 1) << h.text;
     }
 
     struct Version

@@ -65,6 +65,9 @@ TEST(NautronicsAscii, MalformedLinesAreRejectedWithoutThrowing)
         {"time of five subfields", EncodeNautronicsAscii({.time = "1:2:3:4:5"})},
         {"no beacon", "ATS 001 FIX 12:34:56 R:1 P:2 H:3 X:4 Y:5 D:6\r"},
         {"no depth", "ATS 001 FIX 12:34:56 B:1 R:1 P:2 H:3 X:4 Y:5\r"},
+        {"depth without a number", "ATS 001 FIX 12:34:56 B:1 R:1 P:2 H:3 X:4 Y:5 D:\r"},
+        {"depth nan", "ATS 001 FIX 12:34:56 B:1 R:1 P:2 H:3 X:4 Y:5 D:nan\r"},
+        {"x infinite", "ATS 001 FIX 12:34:56 B:1 R:1 P:2 H:3 X:inf Y:5 D:6\r"},
     };
     for (const auto& row : rows)
     {

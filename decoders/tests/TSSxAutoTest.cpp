@@ -72,14 +72,12 @@ TEST(TSSxAuto, StatusCharactersSetTheStandardDeviations)
     }
 }
 
-TEST(TSSxAuto, AGarbledFieldNeverReadsAsAnExponentOrAnInfinity)
+TEST(TSSxAuto, AGarbledFieldIsNoValue)
 {
-    // Heave "9e+99", roll "infin", pitch " nan ".
+    // Heave "9e+99", roll "infin", pitch " nan ": no exponent, infinity or NaN, and no 0 either.
     CTSSxAuto decoder;
-    ASSERT_TRUE(DecodeMessage(decoder, ":00A1B2 9e+99Finfin  nan \r\n", kTssReceived));
-    EXPECT_DOUBLE_EQ(decoder.GetHeave(0), 0.09);
-    EXPECT_EQ(decoder.GetRoll(0), 0.0);
-    EXPECT_EQ(decoder.GetPitch(0), 0.0);
+    EXPECT_FALSE(DecodeMessage(decoder, ":00A1B2 9e+99Finfin  nan \r\n", kTssReceived));
+    EXPECT_EQ(decoder.GetVruObsCount(), 0);
 }
 
 TEST(TSSxAuto, LinesOfAnotherShapeAreNotDecoded)
@@ -94,6 +92,11 @@ TEST(TSSxAuto, LinesOfAnotherShapeAreNotDecoded)
         {"no line feed", tss1.substr(0, tss1.size() - 1)},
         {"another sentence", "$GPGGA,120000.00,5230.0,N,00415.0,E,1,08,1.0,5.0,M,45.0,M,,*47\r\n"},
         {"HDT without a second comma", "$HEHDT,123.4\r\n"},
+        {"HDT with an empty heading", EncodeHdt("")},
+        {"HDT with a heading of nan", EncodeHdt("nan")},
+        {"HDT with an infinite heading", EncodeHdt("inf")},
+        {"HDT with letters after the heading", EncodeHdt("12.3abc")},
+        {"heading variant with a blank heading", EncodeTssHeading({}).replace(1, 5, "     ")},
         {"neither ':' nor '$'", "#00A1B2 -0012F 0150 -0200\r\n"},
         {"a bare '$'", "$\n"},
     };

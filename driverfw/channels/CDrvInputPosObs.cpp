@@ -61,6 +61,7 @@ bool CDrvInputPosObs::OnCmdInit(const CObsDefList& definitions, CIpcBufferClient
             break;
         default:
             record.heightId = definition->id;
+            entry->definedHeightId = definition->id;
             entry->heightDefinition = *definition;
             record.heightModel = definition->typeParameter[1];
             record.heightUnit = definition->typeParameter[0];
@@ -108,7 +109,10 @@ bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* u
         {
             record.latitude = values.latitude;
             record.longitude = values.longitude;
+            // A position the message gave no height carries no height id: its 0.0 is no value, and a
+            // reader that looks the height up by its id finds no record rather than a height of 0.
             record.height = values.height;
+            record.heightId = values.hasHeight ? entry->definedHeightId : -1;
             converted = true;
         }
         else if (transform)

@@ -22,6 +22,8 @@ struct CPosObs
     sObsDef longitudeDefinition;
     sObsDef latitudeDefinition;
     sObsDef heightDefinition;
+    // The height definition's id, which a record keeps only while its position has a height.
+    int32_t definedHeightId = -1;
 };
 
 class CDrvInputPosObs

@@ -21,6 +21,7 @@ struct PosSlot
     SYSTEMTIME utc{};
     SYSTEMTIME gps{};
     double lat = 0, lon = 0, height = 0, easting = 0, northing = 0;
+    bool hasHeight = true;
     int fix = 4;
     double sLat = 0, sLon = 0, sH = 0, s3 = 0, age = 0;
     int satellites = 0;
@@ -42,6 +43,7 @@ public:
     double GetLatitude(int i) override { return slots[i].lat; }
     double GetLongitude(int i) override { return slots[i].lon; }
     double GetHeight(int i) override { return slots[i].height; }
+    bool HasHeight(int i) override { return slots[i].hasHeight; }
     bool IsGridPosition(int i) override { return !slots[i].geographic; }
     double GetEasting(int i) override { return slots[i].easting; }
     double GetNorthing(int i) override { return slots[i].northing; }

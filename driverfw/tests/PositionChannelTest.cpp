@@ -144,6 +144,38 @@ TEST_F(PositionChannelTest, TimesFromEitherTimeBase)
     EXPECT_EQ(CVEKTime(SystemTimeToMjdTime(latest)), CVEKTime(SystemTimeToMjdTime(a.time)));
 }
 
+// A position the message gave no height reaches the block without a height id, so that no reader takes its
+// 0 for a height; the next position with a height has its id again.
+TEST_F(PositionChannelTest, APositionWithoutAHeightHasNoHeightId)
+{
+    Add(definitions, Position(1, 10, 30, "A"));
+    Add(definitions, Position(2, 10, 31, "A"));
+    Add(definitions, Position(3, 10, 32, "A"));
+    ASSERT_TRUE(channel.OnCmdInit(definitions, buffer, nullptr));
+    PosDecoder decoder;
+    decoder.slots.resize(1);
+    PosSlot& slot = decoder.slots[0];
+    slot.name = "A";
+    slot.utc = Now();
+    slot.lat = 52.5;
+    slot.height = 57.5;
+    slot.hasHeight = false;
+    ASSERT_TRUE(channel.UpdateFromDecoder(decoder, nullptr, nullptr));
+    SYSTEMTIME latest{};
+    ASSERT_TRUE(Write(latest));
+    sPosObsRecord written = Record(1);
+    EXPECT_EQ(written.latitude, 52.5);
+    EXPECT_EQ(written.heightId, -1);
+    EXPECT_EQ(written.height, 0.0);
+
+    slot.hasHeight = true;
+    ASSERT_TRUE(channel.UpdateFromDecoder(decoder, nullptr, nullptr));
+    ASSERT_TRUE(Write(latest));
+    written = Record(1);
+    EXPECT_EQ(written.heightId, 3);
+    EXPECT_EQ(written.height, 57.5);
+}
+
 TEST_F(PositionChannelTest, CoordinatesQualityAndTransformation)
 {
     Add(definitions, Position(1, 10, 30, "A", "", 0, -1));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(NmeaGGA, DecodesEveryField)
 {
     CNmeaGGA gga;
@@ -68,6 +70,51 @@ TEST(NmeaGGA, MissingAndMalformedFieldsClearOnlyTheirBits)
     // An empty fix as receivers send it before the first fix.
     ASSERT_EQ(DecodeBody(gga, "$GPGGA,,,,,,0,,,,M,,M,,"), 1);
     EXPECT_EQ(gga.GetValidity(), 1u << 3);
+}
+
+// The height a GGA or GNS gives: a value with its unit read, or none. A separation sent in feet or
+// unreadable must not leave the altitude standing in for the ellipsoid height.
+TEST(NmeaGGA, EllipsoidHeightIsTheSumOrNone)
+{
+    struct Case
+    {
+        const char* label;
+        const char* heights;
+        bool hasHeight;
+        double height;
+    };
+    const Case cases[] = {
+        {"metres", "545.4,M,46.9,M", true, 592.3},
+        {"no separation", "545.4,M,,M", true, 545.4},
+        {"separation field missing", "545.4,M,,", true, 545.4},
+        {"separation in feet", "545.4,M,153.9,F", false, 0},
+        {"separation without unit", "545.4,M,46.9,", false, 0},
+        {"separation not a number", "545.4,M,nan,M", false, 0},
+        {"separation infinite", "545.4,M,inf,M", false, 0},
+        {"altitude in feet", "1789.4,F,46.9,M", false, 0},
+        {"altitude empty", ",M,46.9,M", false, 0},
+        {"altitude not a number", "nan,M,46.9,M", false, 0},
+        {"altitude beyond a double", "1e999,M,46.9,M", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CNmeaGGA gga;
+        const std::string body =
+            std::string("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,") + c.heights + ",,";
+        ASSERT_EQ(DecodeBody(gga, body.c_str()), 1);
+        double height = -1;
+        EXPECT_EQ(gga.GetEllipsoidHeight(height), c.hasHeight ? 1 : 0);
+        EXPECT_DOUBLE_EQ(height, c.hasHeight ? c.height : -1);
+    }
+
+    CNmeaGNS gns;
+    double height = -1;
+    ASSERT_EQ(DecodeBody(gns, "$GNGNS,112257.00,3844.24011,N,00908.43828,W,AN,03,10.5,12.5,nan,,,S"), 1);
+    EXPECT_EQ(gns.GetEllipsoidHeight(height), 0);
+    ASSERT_EQ(DecodeBody(gns, "$GNGNS,112257.00,3844.24011,N,00908.43828,W,AN,03,10.5,12.5,,,,S"), 1);
+    ASSERT_EQ(gns.GetEllipsoidHeight(height), 1);
+    EXPECT_DOUBLE_EQ(height, 12.5);
 }
 
 TEST(NmeaGLL, Decodes)

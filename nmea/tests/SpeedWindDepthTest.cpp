@@ -107,14 +107,27 @@ TEST(NmeaMWV, SpeedConversions)
     mwv.GetSpeedKmh(v);
     EXPECT_DOUBLE_EQ(v, 18.52);
 
-    char unit = 'x';
-    DecodeBody(mwv, "$WIMWV,045.0,R,10.0,,A");
-    EXPECT_EQ(mwv.GetSpeedUnit(unit), 0);
-    EXPECT_EQ(unit, 'x');
-    for (auto get : {&CNmeaMWV::GetSpeedKnots, &CNmeaMWV::GetSpeedMps, &CNmeaMWV::GetSpeedKmh})
+    // A speed whose unit is missing or one the sentence does not define has no value in any unit: taken
+    // as sent, 10 m/s would be 10 knots.
+    for (const char* body : {"$WIMWV,045.0,R,10.0,,A", "$WIMWV,045.0,R,10.0,S,A", "$WIMWV,045.0,R,10.0,m,A"})
     {
-        ASSERT_EQ((mwv.*get)(v), 1);
-        EXPECT_DOUBLE_EQ(v, 10.0);
+        SCOPED_TRACE(body);
+        char unit = 'x';
+        ASSERT_EQ(DecodeBody(mwv, body), 1);
+        EXPECT_EQ(mwv.GetSpeedUnit(unit), body[20] != ',' ? 1 : 0);
+        double sent = 0;
+        EXPECT_EQ(mwv.GetSpeed(sent), 1);
+        EXPECT_DOUBLE_EQ(sent, 10.0);
+        for (auto get : {&CNmeaMWV::GetSpeedKnots, &CNmeaMWV::GetSpeedMps, &CNmeaMWV::GetSpeedKmh})
+        {
+            v = -1;
+            EXPECT_EQ((mwv.*get)(v), 0);
+            EXPECT_EQ(v, -1);
+        }
+        double speed = -1, direction = -1;
+        EXPECT_EQ(mwv.GetTrueWind(5, 0, 0, speed, direction), 0);
+        EXPECT_EQ(speed, -1);
+        EXPECT_EQ(direction, -1);
     }
 }
 

@@ -26,6 +26,8 @@ struct PosObsValues
     double latitude = 0.0;
     double longitude = 0.0;
     double height = 0.0;
+    // False when the decoder gave the position no height: height is then 0.0, no value.
+    bool hasHeight = true;
     int fixQuality = 0;
     double stdDev = 0.0;
     double correctionAge = 0.0;
@@ -74,7 +76,8 @@ template <class Decoder> void PosValues(Decoder& decoder, int index, PosObsValue
     {
         values.latitude = decoder.GetLatitude(index);
         values.longitude = decoder.GetLongitude(index);
-        values.height = decoder.HasHeight(index) ? decoder.GetHeight(index) : 0.0;
+        values.hasHeight = decoder.HasHeight(index);
+        values.height = values.hasHeight ? decoder.GetHeight(index) : 0.0;
     }
     values.fixQuality = decoder.GetFixQuality(index);
     values.stdDev = decoder.GetPositionStdDev(index);

@@ -21,6 +21,8 @@ struct PosSlot
     double latitude = 0.0;
     double longitude = 0.0;
     double height = 0.0;
+    // False when the message gave the position no height.
+    bool hasHeight = true;
     bool grid = false;
     double easting = 0.0;
     double northing = 0.0;
@@ -57,6 +59,7 @@ public:
     double GetLatitude(int index) override { return PosSlotAt(index).latitude; }
     double GetLongitude(int index) override { return PosSlotAt(index).longitude; }
     double GetHeight(int index) override { return PosSlotAt(index).height; }
+    bool HasHeight(int index) override { return PosSlotAt(index).hasHeight; }
     bool IsGridPosition(int index) override { return PosSlotAt(index).grid; }
     double GetEasting(int index) override { return PosSlotAt(index).easting; }
     double GetNorthing(int index) override { return PosSlotAt(index).northing; }
@@ -120,7 +123,8 @@ protected:
         {
             values.latitude = slot.latitude;
             values.longitude = slot.longitude;
-            values.height = slot.height;
+            values.hasHeight = slot.hasHeight;
+            values.height = slot.hasHeight ? slot.height : 0.0;
         }
         values.fixQuality = slot.fixQuality;
         values.stdDev = slot.stdDev;

@@ -193,17 +193,18 @@ std::string BlockLine(const OutputBlock& block, const std::vector<ObservationDes
     switch (block.type)
     {
     case CDrvInputPosObs::BT_POS_OBS:
-        values = EachRecord<sPosObsRecord>(block,
-                                           [](const sPosObsRecord& r)
-                                           {
-                                               // A grid position's coordinates are metres, a geographic one's
-                                               // degrees.
-                                               const char* unit = r.coordinateKind == 1 ? " m" : " deg";
-                                               return std::to_string(r.latitudeId) + ": " +
-                                                      ShortestText(r.latitude) + unit + ", " +
-                                                      ShortestText(r.longitude) + unit + ", " +
-                                                      ShortestText(r.height) + " m";
-                                           });
+        values = EachRecord<sPosObsRecord>(
+            block,
+            [](const sPosObsRecord& r)
+            {
+                // A grid position's coordinates are metres, a geographic one's
+                // degrees.
+                const char* unit = r.coordinateKind == 1 ? " m" : " deg";
+                // A record without a height id holds no height.
+                return std::to_string(r.latitudeId) + ": " + ShortestText(r.latitude) + unit + ", " +
+                       ShortestText(r.longitude) + unit + ", " +
+                       (r.heightId == -1 ? std::string("no height") : ShortestText(r.height) + " m");
+            });
         break;
     case CDrvInputNavObs::BT_NAV_OBS:
         values = NavigationValues(block, observations);

@@ -56,9 +56,13 @@ std::string ObservationTableRow(const std::vector<OutputBlock>& blocks, const st
     row += TimeField(arrival.time);
     row += ' ' + TimeField(ReceiverTime(blocks));
     sPosObsRecord position{};
-    if (FirstRecord(blocks, CDrvInputPosObs::BT_POS_OBS, position))
+    const bool hasPosition = FirstRecord(blocks, CDrvInputPosObs::BT_POS_OBS, position);
+    // A record without a height id holds no height.
+    if (hasPosition && position.heightId != -1)
         std::snprintf(text, sizeof text, " %12.7f %13.7f %8.2f", position.latitude, position.longitude,
                       position.height);
+    else if (hasPosition)
+        std::snprintf(text, sizeof text, " %12.7f %13.7f %8s", position.latitude, position.longitude, "");
     else
         std::snprintf(text, sizeof text, " %12s %13s %8s", "", "", "");
     row += text;

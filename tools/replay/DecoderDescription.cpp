@@ -38,11 +38,15 @@ using Kind = DecoderSlot::Kind;
 constexpr int kGeneric = 61;
 constexpr size_t kTagWidth = sizeof(sObsDef::tag1) - 1;
 
-void Add(std::vector<DecoderSlot>& slots, Kind kind, const CString& name, int rawClass = 0)
+void Add(std::vector<DecoderSlot>& slots, Kind kind, const CString& name, int rawClass = 0,
+         bool heightless = false)
 {
-    DecoderSlot slot{kind, name.GetString(), rawClass};
-    if (std::find(slots.begin(), slots.end(), slot) == slots.end())
+    DecoderSlot slot{kind, name.GetString(), rawClass, heightless};
+    const auto found = std::find(slots.begin(), slots.end(), slot);
+    if (found == slots.end())
         slots.push_back(std::move(slot));
+    else
+        found->heightless = found->heightless && heightless;
 }
 
 // The quantities a decoder without a tag rule names its navigation slots by, after any number of its
@@ -220,7 +224,14 @@ SlotLines LinesOf(ReplayDecoder& decoder, const DecoderSlot& slot)
     switch (slot.kind)
     {
     case Kind::Position:
-        return {"position " + quoted + ": latitude, longitude, height", three(30)};
+    {
+        // A height observation of a position the capture never gave one would take no record.
+        if (!slot.heightless)
+            return {"position " + quoted + ": latitude, longitude, height", three(30)};
+        std::vector<Definition> both = three(30);
+        both.pop_back();
+        return {"position " + quoted + ": latitude, longitude (the capture gives it no height)", both};
+    }
     case Kind::Navigation:
     {
         const Definition definition = NavigationDefinition(decoder, slot.name);
@@ -284,7 +295,7 @@ void CollectSlots(const DecoderInterfaces& in, std::vector<DecoderSlot>& slots, 
     if (in.position)
         for (int i = 0; i < in.position->GetPosObsCount(); ++i)
             if (take(in.position->IsPosObsUpdated(i)))
-                Add(slots, Kind::Position, in.position->GetPosObsName(i));
+                Add(slots, Kind::Position, in.position->GetPosObsName(i), 0, !in.position->HasHeight(i));
     if (in.navigation)
         for (int i = 0; i < in.navigation->GetNavObsCount(); ++i)
             if (take(in.navigation->IsNavObsUpdated(i)))
@@ -360,6 +371,9 @@ std::vector<DecoderSlot> DecoderSlots(ReplayDecoder& decoder, const std::vector<
                                       [&](const DecoderSlot& f) { return f.kind == slot.kind; });
                       return kindFilled && std::find(filled.begin(), filled.end(), slot) == filled.end();
                   });
+    for (DecoderSlot& slot : slots)
+        if (const auto found = std::find(filled.begin(), filled.end(), slot); found != filled.end())
+            slot.heightless = found->heightless;
     // The driver hands the interfaces over in this order; a slot first seen late keeps its interface's place.
     std::stable_sort(slots.begin(), slots.end(),
                      [](const DecoderSlot& a, const DecoderSlot& b) { return a.kind < b.kind; });

@@ -36,7 +36,13 @@ struct DecoderSlot
     std::string name;
     // The catalogue class of a raw-data slot; 0 for the others.
     int rawClass = 0;
-    bool operator==(const DecoderSlot&) const = default;
+    // A position slot that every message of the capture that updated it left without a height.
+    bool heightless = false;
+    // The same slot, whatever was seen of its height.
+    bool operator==(const DecoderSlot& other) const
+    {
+        return kind == other.kind && name == other.name && rawClass == other.rawClass;
+    }
 };
 
 // Adds the slots the interfaces hold now (with updatedOnly, those the last message updated) that are not

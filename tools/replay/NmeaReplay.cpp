@@ -13,8 +13,10 @@
 #include "nmea/NmeaVTG.h"
 #include "nmea/NmeaZDA.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -312,18 +314,31 @@ NmeaSummary ReplayNmea(std::istream& in, std::ostream& out, const PrintOptions& 
 {
     NmeaSummary summary;
     int number = 0;
-    for (std::string text; std::getline(in, text);)
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A line ends at CR LF, at a lone LF or at a lone CR: a log written with CR alone is as many lines as
+    // it has sentences, not one line of which only the last sentence would be read.
+    for (size_t at = 0; at < log.size();)
     {
+        const size_t end = std::min(log.find_first_of("\r\n", at), log.size());
+        const std::string_view text(log.data() + at, end - at);
+        at = end + (end + 1 < log.size() && log[end] == '\r' && log[end + 1] == '\n' ? 2 : 1);
         ++number;
         const size_t start = text.find('$');
         if (start == std::string::npos)
             continue;
-        std::string sentence = text.substr(start);
-        while (!sentence.empty() && (sentence.back() == '\r' || sentence.back() == '\n'))
-            sentence.pop_back();
+        const std::string sentence(text.substr(start));
         ++summary.sentences;
         const size_t comma = sentence.find(',');
         const std::string address = sentence.substr(1, comma == std::string::npos ? 0 : comma - 1);
+        // A control byte (a NUL most often) is no part of a sentence, and the checksum cannot be trusted
+        // to catch it: a NUL leaves the sum as it was, and would cut the text the fields are read from.
+        if (std::any_of(sentence.begin(), sentence.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        {
+            ++summary.other;
+            ++summary.garbled[address];
+            continue;
+        }
         const bool hasChecksum = sentence.find('*') != std::string::npos;
         CNmea0183 nmea(hasChecksum ? 1 : 0);
         nmea.Parse((sentence + "\r\n").c_str());
@@ -372,6 +387,10 @@ std::string OtherSentencesText(const NmeaSummary& summary)
     };
     const std::string notPrinted = listed(summary.notPrinted, " of kinds not printed");
     const std::string refused = listed(summary.refused, " refused by the sentence decoder");
-    return notPrinted + (notPrinted.empty() || refused.empty() ? "" : "; ") + refused;
+    const std::string garbled = listed(summary.garbled, " with a control byte no sentence holds");
+    std::string text = notPrinted;
+    for (const std::string* part : {&refused, &garbled})
+        text += (text.empty() || part->empty() ? "" : "; ") + *part;
+    return text;
 }
 } // namespace Vek::tools

@@ -226,9 +226,11 @@ void PrintPositions(const PrintTarget& out, int datagram, IPosObsDecoder& d)
             .Time("gpsTime", d.GetPosObsGpsTime(i))
             .Flag("geographic", d.IsGeographic(i))
             .Real("latitude", d.GetLatitude(i))
-            .Real("longitude", d.GetLongitude(i))
-            .Real("height", d.GetHeight(i))
-            .Flag("grid", d.IsGridPosition(i))
+            .Real("longitude", d.GetLongitude(i));
+        // A position without a height is printed without one, as motion without heave is.
+        if (d.HasHeight(i))
+            line.Real("height", d.GetHeight(i));
+        line.Flag("grid", d.IsGridPosition(i))
             .Real("easting", d.GetEasting(i))
             .Real("northing", d.GetNorthing(i))
             .Flag("cartesian", d.IsCartesianPosition(i))
