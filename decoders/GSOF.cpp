@@ -415,12 +415,25 @@ bool CGSOF::ParseReport(std::span<const BYTE> report)
         const BYTE length = report[at + 1];
         if (type == 0 || length == 0)
             break;
-        DecodeRecord(type, report.subspan(at + 2));
+        // A record shorter than its kind's fields would have them read from the record behind it.
+        const size_t held = std::min<size_t>(length, report.size() - at - 2);
+        if (held == length && RequiredSize(type) > length)
+            ++m_shortRecords;
+        else
+            DecodeRecord(type, report.subspan(at + 2, held));
         at += static_cast<size_t>(length) + 2;
         if (at >= report.size())
             break;
     }
     return true;
+}
+
+std::vector<std::string> CGSOF::GetDecodeNotes() const
+{
+    if (m_shortRecords == 0)
+        return {};
+    return {std::to_string(m_shortRecords) +
+            " GSOF records not read: their length byte gives fewer bytes than the fields of their kind"};
 }
 
 bool CGSOF::DecodeRecord(BYTE type, std::span<const BYTE> data)

@@ -6,6 +6,7 @@
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "obs/slots/SlotReads.h"
 #include "obs/slots/TimeTagStore.h"
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Vek::decoders::gsof
@@ -154,7 +156,8 @@ class CGSOF : public CPatternDecoder,
               public Vek::obs::NavSlotReads<Vek::decoders::gsof::kNavSlots>,
               public Vek::obs::PosSlotReads<Vek::decoders::gsof::kPositionSlots>,
               public Vek::obs::VruSlotReads<Vek::decoders::gsof::kVruSlots>,
-              public Vek::obs::TimeTagStore<1>
+              public Vek::obs::TimeTagStore<1>,
+              public IDecodeNotes
 {
 public:
     static constexpr int kPositionCount = static_cast<int>(Vek::decoders::gsof::kPositionSlots);
@@ -184,6 +187,9 @@ public:
     // The record bytes joined so far of the report being received.
     size_t PendingReportSize() const { return m_report.size(); }
 
+    // IDecodeNotes: the records skipped for a length shorter than their fields.
+    std::vector<std::string> GetDecodeNotes() const override;
+
     int GetNavObsCount() override;
     SYSTEMTIME GetTimeTag(int index) override;
     CString GetTimeTagText(int index) override;
@@ -210,7 +216,7 @@ private:
     // Reset but for the slots.
     void ClearReport();
     bool DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime);
-    // Decodes one record whose data runs to the end of the report; false when its fields do not fit.
+    // Decodes one record of the data its length byte gives; false when its fields do not fit in them.
     bool DecodeRecord(BYTE type, std::span<const BYTE> data);
     void SetReportTime(uint16_t week, uint32_t milliseconds);
     // Applies the rate limit once per report, so that repeated questions give the same answer.
@@ -229,6 +235,8 @@ private:
     int FirstInsPresent() const;
 
     SYSTEMTIME m_observationTime{};
+    // Records of a kind read whose length is shorter than its fields, since construction.
+    uint64_t m_shortRecords = 0;
     // The GPS time of the report's first record that has one, made a SYSTEMTIME only when the message time
     // is used.
     bool m_hasReportTime = false;

@@ -47,6 +47,21 @@ bool ReadHex(std::string_view text, unsigned int& value)
     return std::sscanf(std::string(text).c_str(), "%X", &value) == 1;
 }
 
+// A sentence refused for its fields may be a good one with a character changed on the way: when the
+// checksum it carries fails, it is counted as corrupt rather than as a sentence of another kind.
+bool FailsItsChecksum(std::string_view sentence)
+{
+    const size_t star = sentence.rfind('*');
+    if (star == std::string_view::npos || star == 0)
+        return false;
+    std::string_view digits = sentence.substr(star + 1);
+    while (!digits.empty() && (digits.back() == '\n' || digits.back() == '\r'))
+        digits.remove_suffix(1);
+    unsigned int carried = 0;
+    return !digits.empty() && ReadHex(digits, carried) &&
+           carried != Vek::encoding::NmeaChecksum(sentence.substr(1, star - 1));
+}
+
 // Where each field ends: at the comma or asterisk after it, the last at the sentence's end.
 using FieldEnds = std::array<size_t, kFieldCount>;
 
@@ -156,7 +171,9 @@ bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             RemoveLeadingBytes(static_cast<int>(end + 1));
             break;
         }
-        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, end + 1);
+        m_buffer.SkipRefused(FailsItsChecksum(sentence) ? &Vek::framing::RejectionCounts::checksum
+                                                        : &Vek::framing::RejectionCounts::unread,
+                             end + 1);
     }
     m_bMessageDecoded = accepted;
     SetNavSlotsPending();

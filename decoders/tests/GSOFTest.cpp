@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -221,6 +222,49 @@ TEST_F(GSOF, RecordRunningPastTheReportIsSkipped)
     EXPECT_TRUE(decoder.IsNavObsUpdated(3));
     EXPECT_FALSE(decoder.IsPosObsUpdated(0));
     EXPECT_EQ(decoder.GetNavObsCount(), 13);
+}
+
+// A record whose length byte gives fewer bytes than the fields of its kind is not read: its fields would be
+// taken from the type, length and data of the record behind it, and published as the receiver's.
+TEST_F(GSOF, ARecordShorterThanItsFieldsIsNotRead)
+{
+    const auto cut = [](GsofBytes record, uint8_t length)
+    {
+        record[1] = length;
+        record.resize(2u + length);
+        return record;
+    };
+    const struct
+    {
+        const char* label;
+        GsofBytes record;
+        std::function<bool(CGSOF&)> published;
+    } rows[] = {
+        {"a position of 16 bytes", cut(GsofLatLonHeight(2, 0.9, -0.05, 43.25), 16),
+         [](CGSOF& d) { return d.IsPosObsUpdated(4); }},
+        {"a velocity of 9 bytes", cut(GsofVelocity(1, 2.5f, 0.5f, 0.25f), 9),
+         [](CGSOF& d) { return d.IsNavObsUpdated(7); }},
+        {"an INS solution of 100 bytes", cut(GsofIns(49, {}), 100),
+         [](CGSOF& d) { return d.IsPosObsUpdated(0); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        CGSOF fresh(18.0, 0);
+        const GsofBytes records = Cat({GsofPositionTime(kWeek, 1000), row.record, GsofIns(63, {})});
+        bool decoded = false;
+        for (const GsofBytes& packet : GsofPackets(records, 1))
+        {
+            fresh.AppendData(packet.data(), static_cast<int>(packet.size()));
+            decoded = fresh.Decode(&received, false);
+        }
+        ASSERT_TRUE(decoded);
+        EXPECT_FALSE(row.published(fresh));
+        EXPECT_TRUE(fresh.IsPosObsUpdated(1)) << "the record behind it is read";
+        EXPECT_EQ(fresh.GetDecodeNotes(),
+                  std::vector<std::string>{"1 GSOF records not read: their length byte gives fewer bytes "
+                                           "than the fields of their kind"});
+    }
 }
 
 TEST_F(GSOF, TimeTagAndItsText)

@@ -933,6 +933,34 @@ TEST(CheckedFormats, AMessageWithAFlippedBitIsACountedChecksumFailure)
         // The bytes after the header, the CRC among them.
         {"SEAPATH_BIN26", 2, 0, 0xFF},
         {"SEAPATH_BIN23", 2, 0, 0xFF},
+        // The data and the checksum of a message behind its length byte.
+        {"XSENS_MTI", 4, 0, 0xFF},
+        {"KEARFOTT_SEANAV", 3, 0, 0xFF},
+        {"ATS_BINARY", 2, 0, 0xFF},
+        // The fields of a sentence after its identifier and version, up to the asterisk before its
+        // checksum, also where a flip breaks the fields.
+        {"IXSEA_NMEA", 10, 5, 0xFF},
+        // All but the sync byte that ends a message: its last checksum covers the bytes before it.
+        {"F180", 0, 1, 0xFF},
+        // The bytes after the sync byte, the CRC among them.
+        {"SEAPATH_FMT11", 1, 0, 0xFF},
+        {"IXSEA_PHINS_BINNAV", 1, 0, 0xFF},
+        // A block's body behind its header of sync, CRC, id and length.
+        {"SEPTENTRIO_SBF_POLARX", 8, 0, 0xFF},
+        {"SEPTENTRIO_SBF_ASTERX", 8, 0, 0xFF},
+        // A frame's data and CRC, before its end byte.
+        {"SBG_EKINOX", 6, 1, 0xFF},
+        // An ensemble behind its byte count, spare byte and count of data types.
+        {"TELEDYNE_RDI_PD0", 6, 0, 0xFF},
+        // A message behind its header, which has a check of its own, the CRC among them.
+        {"LEICA_IPAS20", 35, 0, 0xFF},
+        {"SPATIAL_ANPP", 5, 0, 0xFF},
+        {"SUBSONUS_ANPP", 5, 0, 0xFF},
+        {"DVL_500", 10, 0, 0xFF},
+        // A packet's data and checksum, before its end byte.
+        {"GSOF", 4, 1, 0xFF},
+        // A telegram behind its length, the checksum among them, before its end byte.
+        {"HPR400_BINARY", 3, 1, 0xFF},
     };
     for (const auto& row : rows)
     {
@@ -954,6 +982,9 @@ TEST(CheckedFormats, AMessageWithAFlippedBitIsACountedChecksumFailure)
                     continue;
                 Bytes bad = good;
                 bad[at] = static_cast<uint8_t>(bad[at] ^ 1 << bit);
+                // A flip that makes the start byte makes a false start of its own.
+                if (bad[at] == good[0])
+                    continue;
                 const std::vector<Timed> datagrams =
                     sample.perDatagram ? std::vector<Timed>{{bad, sample.received}, {good, sample.received}}
                                        : std::vector<Timed>{{Join({bad, good}), sample.received}};

@@ -349,6 +349,10 @@ std::vector<SweepKeyword> SweepKeywords()
                           : sample.exactDatagram ? Framing::ExactDatagram
                                                  : Framing::FirstOfDatagram;
         keyword.completingTime = sample.completingTime;
+        // Nothing tells a false start and the junk behind it, when they reach a message's length, from a
+        // message of a format without a checksum.
+        keyword.junkAfterFalseStart =
+            keyword.framing != Framing::Stream || sample.checksumByte != Vek::decoders::test::kNoChecksum;
         for (const auto& observation : sample.observations)
             keyword.describeWords.insert(
                 keyword.describeWords.end(),

@@ -39,8 +39,13 @@ public:
 
     void Garbage(size_t count)
     {
+        // Junk that reached the length a false start announces would make a message of it to a decoder
+        // with nothing more to check: the next message starts inside that length.
         if (m_falseStartOpen)
-            return;
+        {
+            count = std::min(count, m_message.size() - 1 - std::min(m_message.size() - 1, m_openBytes));
+            m_openBytes += count;
+        }
         // Garbage that begins a datagram is a false start to a decoder of one message a datagram that reads
         // the datagram's first bytes as a message without looking for its start.
         if (m_perDatagram && m_current.empty())
@@ -59,6 +64,7 @@ public:
         m_falseStarts.push_back({Index(), m_current.size(), count});
         Refused(count);
         m_falseStartOpen = !m_junkAfterFalseStart && !m_perDatagram;
+        m_openBytes = count;
     }
 
     // The next message of the series with one bit that its format's check covers flipped: refused as
@@ -101,6 +107,7 @@ public:
         m_falseStarts.push_back({Index(), 0, m_message.size() - 1});
         Refused(m_message.size() - 1);
         m_falseStartOpen = !m_junkAfterFalseStart && !m_perDatagram;
+        m_openBytes = m_message.size() - 1;
         m_currentWhole = false;
         Close();
     }
@@ -346,9 +353,10 @@ private:
     bool m_perDatagram;
     size_t m_most;
     bool m_junkAfterFalseStart;
-    // A false start that no message has followed yet, where junk may not: the stream's next bytes are a
-    // message's.
+    // A false start that no message has followed yet, behind which junk stays short of a message's length,
+    // and its bytes and the junk's so far.
     bool m_falseStartOpen = false;
+    size_t m_openBytes = 0;
     MessageCheck m_check;
     std::optional<CheckedBits> m_checked;
     Datagram m_unreadStart;

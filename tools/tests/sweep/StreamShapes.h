@@ -56,10 +56,10 @@ struct ShapeLimits
     size_t most = SIZE_MAX;
     int largest = 2;
     bool hostile = true;
-    // Junk between a false start and the next message. A format framed by its start byte and length alone,
-    // whose decoder publishes a message that fails its check, takes a false start and the junk behind it
-    // as a message when they reach a message's length: its false starts have a message's start behind them
-    // within that length, as a message cut short by a lost datagram has, or end the stream.
+    // Junk between a false start and the next message, as much as any. A format framed by its start bytes
+    // and length alone, without a checksum, takes a false start and the junk behind it as a message when
+    // they reach a message's length: its false starts have a message's start behind them within that
+    // length, as a message cut short by a lost datagram has, or end the stream.
     bool junkAfterFalseStart = true;
     // The format's check, where other bytes pass it by chance: no false start and the bytes behind it pass,
     // as they would be a message of the format that the stream does not count.

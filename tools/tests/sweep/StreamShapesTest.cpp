@@ -5,6 +5,8 @@
 #include "tools/tests/sweep/StreamShapes.h"
 #include "tools/tests/sweep/DatagramSweep.h"
 
+#include "decoders/tests/DecoderSamples.h"
+
 #include "testsupport/Hex.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +301,50 @@ TEST(StreamShapesOfAFormatWithAWeakCheck, HoldNoFalseStartThatPassesIt)
                 }
         }
     }
+}
+
+// A false start that ended a datagram, then a largest datagram that began with 17,800 bytes of garbage to
+// keep the stream within the rings' room: WASSP_F's decoder, with no checksum to tell, took the false start's
+// ping header and the first garbage behind it for a ping that the stream did not count. No stream of a format
+// without a checksum holds a message's length of bytes from its first four bytes, with no other such start
+// among them, but the messages counted.
+TEST(StreamShapesOfAFormatWithoutAChecksum, HoldNoMessageButThoseCounted)
+{
+    size_t formats = 0;
+    for (const Vek::decoders::test::DecoderSample& sample : Vek::decoders::test::DecoderSamples())
+    {
+        const SweepKeyword keyword = KeywordOf(sample.keyword);
+        if (sample.checksumByte != Vek::decoders::test::kNoChecksum || keyword.framing != Framing::Stream)
+            continue;
+        SCOPED_TRACE(keyword.keyword);
+        ++formats;
+        const size_t size = keyword.message.size();
+        const Datagram start(keyword.message.begin(), keyword.message.begin() + 4);
+        for (uint64_t seed = 1; seed <= 40; ++seed)
+        {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            std::mt19937_64 random(seed);
+            ShapeLimits limits;
+            // Room for fewer messages than a largest datagram holds: it is filled with garbage.
+            limits.most = 50;
+            limits.junkAfterFalseStart = keyword.junkAfterFalseStart;
+            const ShapedStream stream = MakeShapedStream(keyword.series, Framing::Stream, 40, limits, random);
+            Datagram bytes;
+            for (const Datagram& datagram : stream.datagrams)
+                bytes.insert(bytes.end(), datagram.begin(), datagram.end());
+            std::vector<size_t> starts;
+            for (auto at = std::search(bytes.begin(), bytes.end(), start.begin(), start.end());
+                 at != bytes.end(); at = std::search(at + 1, bytes.end(), start.begin(), start.end()))
+                starts.push_back(static_cast<size_t>(at - bytes.begin()));
+            starts.push_back(SIZE_MAX);
+            size_t taken = 0;
+            for (size_t k = 0; k + 1 < starts.size(); ++k)
+                if (starts[k + 1] - starts[k] >= size && bytes.size() - starts[k] >= size)
+                    ++taken;
+            EXPECT_EQ(taken, stream.messages.size());
+        }
+    }
+    EXPECT_GE(formats, 5u);
 }
 
 // A datagram of a sweep's run, 19 bytes of garbage before two messages, whose first 52 bytes passed the
