@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <malloc.h>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -78,12 +79,12 @@ void settings_in(Settings& target, double real1, double real2, double real3, con
     target = std::move(settings);
 }
 
-// The point's links in every DTM, layer after layer, read where the DTMs hold them: a caller asks for the
-// count and then for each link in turn. A DTM links only the points it was linked with that the store still
-// holds, not points the store gave their numbers since.
-std::vector<int32_t> links_of(const context& c, int point_number)
+// Calls visit(link) for the point's links in every DTM, layer after layer, read where the DTMs hold them,
+// until it returns false: a caller asks for the count and then for each link in turn, each call read in
+// place, none copied. A DTM links only the points it was linked with that the store still holds, not points
+// the store gave their numbers since.
+template <class Visit> void visit_links(const context& c, int point_number, Visit visit)
 {
-    std::vector<int32_t> links;
     for (const auto& [layer, surface] : c.dtms)
     {
         // While no point has left the store since the link, each of the DTM's numbers is its own point.
@@ -91,10 +92,9 @@ std::vector<int32_t> links_of(const context& c, int point_number)
         if (whole ? !surface.adjacency.place_of(point_number) : !linked_number(c.data, surface, point_number))
             continue;
         for (const int32_t linked : surface.adjacency.links_at(point_number))
-            if (whole || linked_number(c.data, surface, linked))
-                links.push_back(linked);
+            if ((whole || linked_number(c.data, surface, linked)) && !visit(linked))
+                return;
     }
-    return links;
 }
 
 } // namespace
@@ -223,8 +223,18 @@ int TM_SetLinkSettings(int context, double angle, double distance, double value3
 
 int TM_NumLinksAtPnt(int context, int pointNumber, int* count)
 {
-    return with_project(context, [&](Vek::engine::context& c)
-                        { out(count, static_cast<int>(links_of(c, pointNumber).size())); });
+    return with_project(context,
+                        [&](Vek::engine::context& c)
+                        {
+                            int links = 0;
+                            visit_links(c, pointNumber,
+                                        [&](int32_t)
+                                        {
+                                            ++links;
+                                            return true;
+                                        });
+                            out(count, links);
+                        });
 }
 
 int TM_LinkPnt(int context, int pointNumber, int index, int* linked)
@@ -232,10 +242,17 @@ int TM_LinkPnt(int context, int pointNumber, int index, int* linked)
     return with_project(context,
                         [&](Vek::engine::context& c)
                         {
-                            const std::vector<int32_t> links = links_of(c, pointNumber);
-                            require(index >= 1 && static_cast<std::size_t>(index) <= links.size(),
-                                    TM_ERR_ARGUMENT);
-                            out(linked, links[static_cast<std::size_t>(index - 1)]);
+                            int seen = 0;
+                            std::optional<int32_t> found;
+                            visit_links(c, pointNumber,
+                                        [&](int32_t link)
+                                        {
+                                            if (++seen == index)
+                                                found = link;
+                                            return !found;
+                                        });
+                            require(found.has_value(), TM_ERR_ARGUMENT);
+                            out(linked, *found);
                         });
 }
 

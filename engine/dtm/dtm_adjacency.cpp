@@ -50,7 +50,14 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, huge_vector<std::arra
     m_numbers.resize(numbers.size());
     for (std::size_t i = 0; i < m_points.size(); ++i)
         m_numbers[i] = numbers[m_points[i]];
-    if (m_place.empty() && !m_numbers.empty())
+    // Numbers one after another, as a survey's mostly are, are their own places: no table to read.
+    if (!m_numbers.empty() && static_cast<int64_t>(m_numbers.back()) - m_numbers.front() + 1 ==
+                                  static_cast<int64_t>(m_numbers.size()))
+    {
+        m_place = std::vector<int32_t>();
+        m_consecutive = true;
+    }
+    else if (m_place.empty() && !m_numbers.empty())
     {
         m_hashed = true;
         std::size_t slots = 2;
@@ -85,7 +92,7 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, huge_vector<std::arra
             m_triangles[next[v]++] = static_cast<int32_t>(t);
 
     std::vector<int32_t> linked;
-    m_first_link.assign(numbers.size() + 1, 0);
+    huge_vector<uint32_t> first_link(numbers.size() + 1, 0);
     // A point has a link for each of its triangles, and one more on the edge.
     m_links.reserve(m_triangles.size() + numbers.size());
     // A side of two triangles links its points twice, a side on the edge once: each such side is seen once
@@ -104,13 +111,25 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, huge_vector<std::arra
                          (k + 1 == linked.size() || linked[k] != linked[k + 1]);
         linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
         m_links.insert(m_links.end(), linked.begin(), linked.end());
-        m_first_link[v + 1] = static_cast<uint32_t>(m_links.size());
+        first_link[v + 1] = static_cast<uint32_t>(m_links.size());
     }
+    // Where each point's links lie, kept by place: a point's links are asked for by its number, whose place
+    // is known without a read while the numbers run one after another, and then lie one read away.
+    m_links_of.resize(numbers.size());
+    for (std::size_t i = 0; i < m_points.size(); ++i)
+        m_links_of[i] = {first_link[m_points[i]], first_link[m_points[i] + 1]};
     m_boundary = static_cast<int32_t>(edge_ends / 2);
 }
 
 std::optional<std::size_t> dtm_adjacency::place_of(int32_t number) const
 {
+    if (m_consecutive)
+    {
+        const int64_t k = static_cast<int64_t>(number) - m_numbers.front();
+        if (k < 0 || k >= static_cast<int64_t>(m_numbers.size()))
+            return std::nullopt;
+        return static_cast<std::size_t>(k);
+    }
     if (m_place.empty())
         return std::nullopt;
     if (m_hashed)
@@ -145,8 +164,8 @@ std::span<const int32_t> dtm_adjacency::links_at(int32_t number) const
     const auto i = place_of(number);
     if (!i)
         return {};
-    const uint32_t v = m_points[*i];
-    m_examined.add(1 + m_first_link[v + 1] - m_first_link[v]);
-    return {m_links.data() + m_first_link[v], m_links.data() + m_first_link[v + 1]};
+    const auto [first, end] = m_links_of[*i];
+    m_examined.add(1 + end - first);
+    return {m_links.data() + first, m_links.data() + end};
 }
 } // namespace Vek::engine

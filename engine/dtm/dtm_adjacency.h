@@ -48,13 +48,15 @@ private:
     // Place i in m_numbers of number m_numbers[0] + k at m_place[k], or -1, while the numbers lie close
     // enough for such a table. Beyond, m_place is a hash table of the places, at least twice the numbers
     // in size, each number at the first free slot from its hash on.
+    // Neither while the numbers run one after another: place i has number m_numbers[0] + i.
     std::vector<int32_t> m_place;
+    bool m_consecutive = false;
     bool m_hashed = false;
     uint32_t m_hash_shift = 32;
     huge_vector<uint32_t> m_first; // point v's triangles are m_triangles[m_first[v] .. m_first[v + 1])
     huge_vector<int32_t> m_triangles;
-    // Point v's links are m_links[m_first_link[v] .. m_first_link[v + 1]).
-    huge_vector<uint32_t> m_first_link;
+    // The links of the point at place i in m_numbers are m_links[m_links_of[i][0] .. m_links_of[i][1]).
+    huge_vector<std::array<uint32_t, 2>> m_links_of;
     huge_vector<int32_t> m_links;
     int32_t m_boundary = 0;
     examined_count m_examined;

@@ -87,6 +87,43 @@ std::optional<dtm_height> dtm_index::height_in(std::size_t t, double x, double y
     return dtm_height{*z, numbers(t), static_cast<int32_t>(t + 1)};
 }
 
+void dtm_index::first_holding(const uint32_t* listed, std::size_t count, double x, double y,
+                              std::optional<dtm_height>& found, uint64_t& tested) const
+{
+    // The triangles' corners and their numbers, then their points are asked for a few triangles at a time,
+    // so that the reads out of the cache overlap rather than wait on each other, triangle after triangle.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t from = 0; from < count; from += kAhead)
+    {
+        const std::size_t to = std::min(count, from + kAhead);
+        if (found && listed[from] + 1 >= static_cast<uint32_t>(found->triangle))
+            return;
+        for (std::size_t i = from; i < to; ++i)
+        {
+            __builtin_prefetch(&m_surface.adjacency.corners(listed[i]));
+            __builtin_prefetch(&m_surface.triangles[listed[i]]);
+        }
+        // A point may reach into the next cache line.
+        for (std::size_t i = from; i < to; ++i)
+            for (const uint32_t v : m_surface.adjacency.corners(listed[i]))
+            {
+                __builtin_prefetch(&m_points[v]);
+                __builtin_prefetch(&m_points[v].z);
+            }
+        for (std::size_t i = from; i < to; ++i)
+        {
+            if (found && listed[i] + 1 >= static_cast<uint32_t>(found->triangle))
+                return;
+            ++tested;
+            if (auto here = height_in(listed[i], x, y))
+            {
+                found = here;
+                return;
+            }
+        }
+    }
+}
+
 template <class Visit> void dtm_index::cover(const grid& g, const corner_region& region, Visit visit) const
 {
     const auto& p = region.corners;
@@ -530,23 +567,15 @@ std::optional<dtm_height> dtm_index::height_at(double x, double y) const
             k = g->first + static_cast<std::size_t>(g->row(v)) * g->columns + g->column(u);
             cell = m_cells[k];
         }
+        // A list of more than a few triangles runs into the next cache line, which is asked for with the
+        // first.
+        __builtin_prefetch(m_lists.data() + std::min<std::size_t>(cell + 16, m_lists.size() - 1));
         // Ascending: the first that accepts the position is the walk's.
         const uint32_t* listed = m_lists.data() + cell;
-        for (uint32_t i = 1; i <= listed[0] && !found; ++i)
-        {
-            ++tested;
-            found = height_in(listed[i], x, y);
-        }
+        first_holding(listed + 1, listed[0], x, y, found, tested);
         if (!m_joined.empty())
             if (const auto joined = m_joined.find(k); joined != m_joined.end())
-                for (const uint32_t t : joined->second)
-                {
-                    if (found && static_cast<int32_t>(t) + 1 >= found->triangle)
-                        break;
-                    ++tested;
-                    if (auto here = height_in(t, x, y))
-                        found = here;
-                }
+                first_holding(joined->second.data(), joined->second.size(), x, y, found, tested);
     }
     for (const int32_t t : m_far)
         if (!found || t + 1 < found->triangle)

@@ -100,6 +100,10 @@ private:
     void unlist(uint32_t t);
     void list(uint32_t t);
     std::optional<dtm_height> height_in(std::size_t t, double x, double y) const;
+    // Sets found to the first of the listed triangles (ascending) that accepts the position, when it comes
+    // before the triangle found holds already.
+    void first_holding(const uint32_t* listed, std::size_t count, double x, double y,
+                       std::optional<dtm_height>& found, uint64_t& tested) const;
     bool reached(double x, double y) const;
 
     const store& m_data;

@@ -97,7 +97,10 @@ TEST(DtmAdjacency, LinksAndEdgeAreThoseOfAWalkOverEveryTriangle)
         {
             EXPECT_GT(alone, 0u);
         }
-        for (const int32_t nowhere : {0, -1, std::numeric_limits<int32_t>::max(), 1000000})
+        // Also the numbers just beside the DTM's, which a table of places by number reaches to.
+        const std::vector<int32_t>& held = surface.adjacency.numbers();
+        for (const int32_t nowhere :
+             {0, -1, std::numeric_limits<int32_t>::max(), 1000000, held.front() - 1, held.back() + 1})
         {
             EXPECT_TRUE(surface.adjacency.links_at(nowhere).empty()) << nowhere;
             EXPECT_FALSE(surface.adjacency.place_of(nowhere).has_value()) << nowhere;
