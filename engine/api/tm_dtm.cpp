@@ -126,6 +126,7 @@ int TM_DtmLink(int context, int layer, int* start)
             if (const auto held = c.dtms.find(layer);
                 held != c.dtms.end() && link_unchanged(c.data, layer, held->second, c.links))
             {
+                held->second.inputs_seen = c.data.point_changes();
                 held->second.start = free_start(c, layer, held->second);
                 out(start, held->second.start);
                 return;

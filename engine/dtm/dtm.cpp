@@ -508,6 +508,7 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     surface.angle = angle;
     surface.distance = distance;
     surface.made_of = link_inputs(data, layer, settings);
+    surface.inputs_seen = data.point_changes();
     return surface;
 }
 
@@ -546,8 +547,11 @@ uint64_t link_inputs(const store& data, int32_t layer, const link_settings& sett
 
 bool link_unchanged(const store& data, int32_t layer, const dtm& surface, const link_settings& settings)
 {
-    if (settings.reals[0] != surface.angle || settings.reals[1] != surface.distance ||
-        link_inputs(data, layer, settings) != surface.made_of)
+    if (settings.reals[0] != surface.angle || settings.reals[1] != surface.distance)
+        return false;
+    if (data.point_changes() == surface.inputs_seen)
+        return true;
+    if (link_inputs(data, layer, settings) != surface.made_of)
         return false;
     if (data.point_losses() == surface.losses)
         return true;

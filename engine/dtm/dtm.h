@@ -57,6 +57,9 @@ struct dtm
     double angle = 0.0;
     double distance = 0.0;
     uint64_t made_of = 0;
+    // The store's point changes when made_of was last found to hold: while they stay, it still holds, and
+    // a link asked for again reads no point.
+    uint64_t inputs_seen = 0;
 };
 
 // The digest of what a link of the layer takes and gives the same triangles for: the number and position of

@@ -95,6 +95,7 @@ std::optional<dtm> dtm_of_saved(const store& data, saved_dtm saved)
     surface.angle = saved.angle;
     surface.distance = saved.distance;
     surface.made_of = made_of;
+    surface.inputs_seen = data.point_changes();
     return surface;
 }
 } // namespace Vek::engine
