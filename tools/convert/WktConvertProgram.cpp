@@ -277,7 +277,8 @@ bool ParseNumber(std::string_view word, double& value)
     const std::string text(word);
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0';
+    // A zero byte is no white space: strtod stops at it as at the word's end.
+    return end != text.c_str() && end == text.c_str() + text.size();
 }
 
 // The first four words of the line, split at white space as the C locale has it; fewer are left empty.
@@ -302,6 +303,10 @@ void SplitWords(std::string_view line, std::string_view (&words)[4])
 // Why the words of a line are no point; empty where they are one, whose numbers x, y and height receive.
 std::string NoPoint(const std::string_view (&words)[4], double& x, double& y, double& height)
 {
+    // Standard error would end the reason at the zero byte, as it ends the line's text there.
+    for (size_t i = 0; i < std::size(words); ++i)
+        if (words[i].find('\0') != std::string_view::npos)
+            return "field " + std::to_string(i + 1) + " holds a zero byte";
     if (words[1].empty())
         return "one field (" + std::string(words[0]) + "): a point is \"x y\" or \"x y height\"";
     constexpr const char* kNames[] = {"the x value", "the y value", "the height"};

@@ -83,7 +83,10 @@ for label, line, said in [
          "3 51 10,5: Not a point: line 2: the height 10,5 is no number (the decimal separator is a point)"),
         ("latitude with a decimal comma", "3 51,5",
          "3 51,5: Not a point: line 2: the y value 51,5 is no number (the decimal separator is a point)"),
-        ("one field", "3", "3: Not a point: line 2: one field (3)")]:
+        ("one field", "3", "3: Not a point: line 2: one field (3)"),
+        # A zero byte within a number: read up to it, the number would be another.
+        ("zero byte in the height", "3 51 10\0junk", "3 51 10: Not a point: line 2: field 3 holds a zero byte"),
+        ("zero byte after the latitude", "3 51\0 7", "3 51: Not a point: line 2: field 2 holds a zero byte")]:
     run = subprocess.run([program, wgs84, utm31], input=f"3 52\n{line}\n3 52\n", capture_output=True, text=True)
     answers = run.stdout.splitlines()
     if (run.returncode != 1 or len(answers) != 3 or answers[1] != "Not a point" or answers[0] != answers[2]
