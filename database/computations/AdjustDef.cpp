@@ -291,8 +291,9 @@ void NormaliseRecord(sAdjustDef* r)
 {
     if (!r)
         return;
+    // Written so that a stored NaN, which lies in no range, becomes no time-out too.
     for (float* seconds : {&r->minTimeout, &r->updateInterval})
-        if (*seconds < 5 || *seconds > 60)
+        if (!(*seconds >= 5 && *seconds <= 60))
             *seconds = 0;
     if (r->priority >= 0)
         r->rankClass = 0;

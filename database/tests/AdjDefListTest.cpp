@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -91,6 +92,44 @@ TEST(AdjDefList, EveryStoredVersionReadsAndWritesBack)
         EXPECT_EQ(AdjustEntry(list, 1, 5)->toNode, defs.nodes.FindNode(2));
         EXPECT_EQ(AdjustEntry(list, 1, 5)->observation, defs.observations.FindObservation(5));
         ExpectRoundTrip(list, defs, std::to_string(version).c_str());
+    }
+}
+
+// A time-out that is no number or out of range is no time-out once the project is opened; it must not pass
+// on to the entries' time-outs or to the tide time-out.
+TEST(AdjDefList, StoredTimeoutsOutsideTheirRangeReadAsNone)
+{
+    const struct
+    {
+        float stored;
+        float read;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {std::numeric_limits<float>::infinity(), 0.0f},
+        {-std::numeric_limits<float>::infinity(), 0.0f},
+        {-0.0f, 0.0f},
+        {4.999f, 0.0f},
+        {5.0f, 5.0f},
+        {60.0f, 60.0f},
+        {60.001f, 0.0f},
+    };
+    Definitions defs;
+    for (const auto& c : cases)
+    {
+        CAdjDefList list;
+        auto* definition = new CAdjustDef(1, "Main");
+        definition->def.minTimeout = c.stored;
+        definition->def.updateInterval = c.stored;
+        list.AddTail(definition);
+        CMemFile file;
+        list.WriteBlock(file);
+        file.SeekToBegin();
+        CAdjDefList read;
+        ASSERT_EQ(read.ReadBlock(file, &defs.nodes, &defs.observations, true), 1);
+        const sAdjustDef& def = read.Find(1)->def;
+        EXPECT_EQ(std::memcmp(&def.minTimeout, &c.read, 4), 0) << c.stored << " read as " << def.minTimeout;
+        EXPECT_EQ(std::memcmp(&def.updateInterval, &c.read, 4), 0)
+            << c.stored << " read as " << def.updateInterval;
     }
 }
 
