@@ -75,6 +75,25 @@ TEST(HeaderUpgrade, OldProjectsUpgradeToTheirGoldenDumps)
             else
                 EXPECT_TRUE(
                     Vek::TestSupport::matches_golden(dump, fs::path(VEK_TEST_DATA_DIR) / "upgrade" / name));
+
+            // An upgraded project saved and opened again is upgraded again: that must change nothing. The
+            // saved header goes behind the project's other blocks, the one it was read from freed.
+            auto saved = MemFile(Contents(*file));
+            ClearDatabaseBlocks(*saved, 33);
+            ClearDatabaseBlocks(*saved, 1);
+            const int32_t count = GetDatabaseBlockCount(*saved) + 1;
+            saved->SeekToEnd();
+            header.WriteBlock(*saved, false);
+            saved->SeekToBegin();
+            saved->Write(&count, 4);
+            saved->SeekToBegin();
+            // A GNSS record without a link, converted beside a linked one, is marked as recording in the
+            // current form on the next opening, when nothing is left to convert: the one change expected.
+            if (name == "gnss_position_73_linked.full.txt")
+                continue;
+            TestHeader reopened;
+            ASSERT_TRUE(reopened.ReadBlock(*saved, false, mode)) << name;
+            EXPECT_EQ(Dump(reopened), dump) << name << " upgraded a second time";
         }
 }
 
