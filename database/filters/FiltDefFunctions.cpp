@@ -24,9 +24,10 @@ void SetNibble(uint32_t& word, int shift, uint32_t value)
     word = (word & ~(0xFu << shift)) | (value << shift);
 }
 
+// A NaN counts as below every bound: a stored NaN must not slip past the check as if it were in range.
 void AtLeast(double& value, double bound)
 {
-    if (value < bound)
+    if (!(value >= bound))
         value = bound;
 }
 
@@ -136,9 +137,9 @@ void NormalizeFiltDef(sFiltDef* r)
             r->stageValue[4] *= 10;
         r->layoutMark = 10;
     }
-    if (r->setting24 <= 0)
+    if (!(r->setting24 > 0))
         r->setting24 = MetersToUnits(0.2);
-    if (r->setting136 <= 0)
+    if (!(r->setting136 > 0))
         r->setting136 = MetersToUnits(0.1);
     if (r->setting44 <= 0)
         r->setting44 = 3;
@@ -146,17 +147,17 @@ void NormalizeFiltDef(sFiltDef* r)
         r->options &= ~0x1u;
 
     double* stage = r->stageValue;
-    stage[0] = stage[0] <= 0 ? 0.5 : stage[0] < 0.05 ? 0.05 : stage[0];
+    stage[0] = !(stage[0] > 0) ? 0.5 : stage[0] < 0.05 ? 0.05 : stage[0];
     AtLeast(stage[1], 0.05);
     for (int i : {2, 3})
-        stage[i] = stage[i] <= 0                          ? MetersToUnits(0.05)
+        stage[i] = !(stage[i] > 0)                        ? MetersToUnits(0.05)
                    : stage[i] < MetersToUnits(0.05 * 0.1) ? MetersToUnits(0.05 * 0.1)
                                                           : stage[i];
-    stage[4] = stage[4] <= 0                    ? MetersToUnits(0.5)
+    stage[4] = !(stage[4] > 0)                  ? MetersToUnits(0.5)
                : stage[4] < MetersToUnits(0.05) ? MetersToUnits(0.05)
                                                 : stage[4];
 
-    if (r->slotValue[0] < 0 || r->slotValue[0] >= 360)
+    if (!(r->slotValue[0] >= 0 && r->slotValue[0] < 360))
         r->slotValue[0] = 0;
     for (int i : {1, 2})
         AtLeast(r->slotValue[i], 0);
@@ -188,7 +189,7 @@ void NormalizeFiltDef(sFiltDef* r)
         if (Nibble(r->options2, 12) == 1)
             SetNibble(r->options2, 12, 2);
     }
-    r->setting200 = r->setting200 < 0                     ? 0.0
+    r->setting200 = !(r->setting200 >= 0)                 ? 0.0
                     : r->setting200 > MetersToUnits(10.0) ? MetersToUnits(10.0)
                                                           : r->setting200;
     r->setting196 = r->setting196 < 2 ? 2 : r->setting196 > 3600 ? 3600 : r->setting196;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -41,6 +42,58 @@ sFiltDef Defaults(uint32_t mode = 0)
         NormalizeFiltDef(&r);
     }
     return r;
+}
+
+// A bound that is NaN in a stored filter passes every comparison unseen: it is taken as the lowest value the
+// bound's rule knows, so that the filter opens with a number it can use.
+TEST(FiltDef, NaNBoundsTakeTheirRulesLowValue)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* label;
+        double sFiltDef::*field;
+        double expected;
+    } doubles[] = {
+        {"24", &sFiltDef::setting24, MetersToUnits(0.2)},
+        {"136", &sFiltDef::setting136, MetersToUnits(0.1)},
+        {"144", &sFiltDef::setting144, MetersToUnits(0.5)},
+        {"152", &sFiltDef::setting152, MetersToUnits(0.5)},
+        {"88", &sFiltDef::setting88, 1.0},
+        {"96", &sFiltDef::setting96, MetersToUnits(0.1)},
+        {"104", &sFiltDef::setting104, 1.0},
+        {"112", &sFiltDef::setting112, MetersToUnits(0.05)},
+        {"200", &sFiltDef::setting200, 0.0},
+        {"208", &sFiltDef::setting208, 0.1},
+        {"time-out", &sFiltDef::timeout, 1.0},
+        {"240", &sFiltDef::setting240, 0.1},
+    };
+    for (const auto& c : doubles)
+    {
+        sFiltDef r = Defaults();
+        r.*c.field = nan;
+        NormalizeFiltDef(&r);
+        EXPECT_DOUBLE_EQ(r.*c.field, c.expected) << c.label;
+    }
+    const double stages[] = {0.5, 0.05, MetersToUnits(0.05), MetersToUnits(0.05), MetersToUnits(0.5)};
+    for (int i = 0; i < 5; ++i)
+    {
+        sFiltDef r = Defaults();
+        r.stageValue[i] = nan;
+        NormalizeFiltDef(&r);
+        EXPECT_DOUBLE_EQ(r.stageValue[i], stages[i]) << "stage " << i;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        sFiltDef r = Defaults();
+        r.slotValue[i] = nan;
+        NormalizeFiltDef(&r);
+        EXPECT_EQ(r.slotValue[i], 0.0) << "slot " << i;
+    }
+    sFiltDef age = Defaults();
+    age.maxAge = nan;
+    NormalizeFiltDef(&age);
+    EXPECT_EQ(age.maxAge, 30.0) << "1 at least, and then the time-out of 5 s times 30 / 5";
 }
 
 TEST(FiltDef, DefaultsNormaliseTheLevelWords)
