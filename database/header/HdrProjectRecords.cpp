@@ -1,5 +1,6 @@
 // The records that describe the project as a whole: survey unit, version, meta data, line name,
 // projection, datums with their shifts and epochs, and the datum of a position system.
+#include "core/log/VLog.h"
 #include "core/survey/DatumRecordChecks.h"
 #include "core/survey/GeoidModelSelection.h"
 #include "core/survey/SurveyUnits.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,17 +131,26 @@ double LeadingNumber(const std::string& text)
 
 bool SetupSurveyUnitFrom(const BYTE* surveyUnit, int option)
 {
-    if (!surveyUnit)
+    SetAngUnit(1);
+    double metresPerUnit = 0.0;
+    std::string name;
+    if (surveyUnit)
     {
+        name = TextField(surveyUnit, 0, kSurveyUnitNameWidth);
+        std::memcpy(&metresPerUnit, surveyUnit + kSurveyUnitNameWidth, sizeof metresPerUnit);
+    }
+    // The unit library ignores a length it cannot use and would keep the unit of the project set up
+    // before, so such a unit is refused here and the project gets the metre, as one without a unit.
+    if (!(metresPerUnit > 0.0 && std::isfinite(metresPerUnit)))
+    {
+        if (surveyUnit)
+            VLog::Log(VLog::Warning,
+                      "W: survey unit '%s' has no usable length (%g m): metres are used instead",
+                      name.c_str(), metresPerUnit);
         SetUnit(1);
-        SetAngUnit(1);
         return false;
     }
-    const std::string name = TextField(surveyUnit, 0, kSurveyUnitNameWidth);
-    double metresPerUnit;
-    std::memcpy(&metresPerUnit, surveyUnit + kSurveyUnitNameWidth, sizeof metresPerUnit);
     SetUnit(name.c_str(), metresPerUnit, option);
-    SetAngUnit(1);
     return true;
 }
 

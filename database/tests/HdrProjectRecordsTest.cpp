@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -133,6 +134,25 @@ TEST(HdrProjectRecords, SurveyUnitAndLineName)
     std::strcpy(reinterpret_cast<char*>(line), "Line 12");
     EXPECT_STREQ(header.GetLineName().GetString(), "Line 12");
     EXPECT_EQ(header.GetLineNameNumber(), 12);
+}
+
+// A project opened after one in feet must not keep feet because its own unit has no usable length: it is
+// set up in metres and says it found no unit.
+TEST(HdrProjectRecords, SurveyUnitWithoutAUsableLengthFallsBackToMetres)
+{
+    const double lengths[] = {0.0, -0.3048, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()};
+    for (const double metres : lengths)
+    {
+        TestHeader header;
+        BYTE* record = header.Add(153);
+        std::strcpy(reinterpret_cast<char*>(record), "Broken");
+        PutAt(record, 40, metres);
+        SetUnit(2);
+        EXPECT_FALSE(header.SetupSurveyUnit()) << metres;
+        EXPECT_EQ(GetConvToMeters(), 1.0) << metres;
+    }
+    SetUnit(1);
 }
 
 TEST(HdrProjectRecords, ProjectionDefinition)
