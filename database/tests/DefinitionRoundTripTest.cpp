@@ -1,7 +1,9 @@
 #include "core/archive/ByteVectorArchive.h"
 #include "database/anchors/AnchorDefList.h"
+#include "database/computations/AdjDefList.h"
 #include "database/echosounder/EsDtmDefList.h"
 #include "database/filters/FiltDefList.h"
+#include "database/header/HisList.h"
 #include "database/heights/HeightDefList.h"
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObsDefList.h"
@@ -10,6 +12,7 @@
 #include "database/tests/DatabaseFixtures.h"
 #include "database/tides/TideSources.h"
 #include "database/tides/TideStrategies.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -248,5 +251,89 @@ TEST(DefinitionRoundTrip, TideStrategiesAndSourcesKeepEveryBit)
             }
         }
     }
+}
+// The history's texts at their longest, with CR/LF and bytes of the ANSI code page above 127.
+TEST(DefinitionRoundTrip, HistoryKeepsItsLongestTexts)
+{
+    const std::string user = "Ren\xe9\r\n" + std::string(300, '\xff');
+    const std::string comment = std::string(300, '\n') + "end";
+    CHisList history;
+    for (int action = 1; action <= 19; ++action)
+    {
+        SYSTEMTIME time{};
+        time.wYear = 2026;
+        time.wMilliseconds = static_cast<WORD>(action);
+        history.SetEntry(action, -action, &time, action % 2);
+        history.SetTexts(action, user.c_str(), comment.c_str());
+    }
+    CMemFile first;
+    const int32_t count = 1;
+    first.Write(&count, 4);
+    history.Write(first);
+    Bytes image = Contents(first);
+    for (int round = 0; round < 3; ++round)
+    {
+        auto file = MemFile(image);
+        CHisList read;
+        ASSERT_EQ(read.Read(*file), 35);
+        EXPECT_EQ(read.GetEntry(0)->value, 19);
+        EXPECT_EQ(std::string(read.GetEntry(7)->user), user.substr(0, 259));
+        EXPECT_EQ(std::string(read.GetEntry(19)->comment), comment.substr(0, 259));
+        CMemFile again;
+        again.Write(&count, 4);
+        read.Write(again);
+        EXPECT_EQ(Contents(again), image) << "round " << round;
+        image = Contents(again);
+    }
+}
+
+// A computation's record holds doubles and floats a user can reach; saved and opened again it keeps
+// them bit for bit, entries included.
+TEST(DefinitionRoundTrip, ComputationsKeepTheirReferenceAndEntries)
+{
+    CObsDefList observations;
+    CNodeDefList nodes;
+    Add(observations, Obs(5, 1, 30, 1, 2));
+    Add(observations, Obs(6, 1, 59));
+    Add(nodes, Node(1, 1, 1));
+    Add(nodes, Node(2, 2, 1));
+    const double values[] = {-0.0, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::max(), -std::numeric_limits<double>::infinity()};
+    for (const double value : values)
+    {
+        CAdjDefList list;
+        auto* definition = new CAdjustDef(1, std::string(49, '\xe9').c_str());
+        definition->def.priority = 0;
+        definition->def.rankClass = 0;
+        definition->def.settingF = 50;
+        definition->def.referencePresent = 1;
+        definition->def.referenceForm = 0;
+        for (double& coordinate : definition->def.reference)
+            coordinate = value;
+        for (const int id : {5, 6})
+        {
+            auto* entry = new sAdjustObs(Vek::database::DefaultAdjustObs());
+            Vek::database::LinkAdjustObs(*entry, observations.FindObservation(id), &nodes);
+            entry->valueA = static_cast<float>(value);
+            entry->timeout = 12;
+            ASSERT_TRUE(definition->AddEntry(entry));
+        }
+        list.AddTail(definition);
+        CMemFile file;
+        list.WriteBlock(file);
+        Bytes image = Contents(file);
+        for (int round = 0; round < 3; ++round)
+        {
+            auto stored = MemFile(image);
+            CAdjDefList read;
+            ASSERT_EQ(read.ReadBlock(*stored, &nodes, &observations, true), 1);
+            CMemFile again;
+            read.WriteBlock(again);
+            EXPECT_EQ(Contents(again), image) << value << " round " << round;
+            image = Contents(again);
+        }
+    }
+    observations.DeleteAll();
+    nodes.DeleteAll();
 }
 } // namespace

@@ -95,6 +95,15 @@ TEST(TideDefLoader, FileSourcesAndTimeouts)
     EXPECT_EQ(file->get_node_id(), 3u);
     EXPECT_EQ(file->get_file_path(), "harbour.tid");
 
+    TideProject full;
+    sTideDef unterminated = Def(-2, {3});
+    std::memset(unterminated.fileNames, 'y', sizeof unterminated.fileNames);
+    std::memset(unterminated.fileNames[0], '\xe9', sizeof unterminated.fileNames[0]);
+    ASSERT_NE(full.loader.LoadTideDef(unterminated), 0u);
+    EXPECT_EQ(dynamic_cast<const CTideSourceFile&>(*full.model.sources().elements()[0]).get_file_path(),
+              std::string(261, '\xe9'))
+        << "a name that fills its field ends with the field, not in the next name";
+
     CTideStrategyFile expected;
     expected.set_id(id);
     expected.set_name(GetTideMethodName(-2).GetString());
