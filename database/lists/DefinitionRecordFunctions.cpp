@@ -136,8 +136,10 @@ void GetNodePositionInSurveyUnits(double& x, double& y, double& z, const sNodeDe
     if (!n)
         return;
     double p[3] = {n->x, n->y, n->z};
+    // X and Y of a node whose coordinate kind is 0 are no lengths: only its height changes unit, as for
+    // every other unit change of a node.
     if (n->unitType != eUnitSurveyUnit)
-        ConvertUnitTypeTriple(p, n->unitType, eUnitSurveyUnit, -1);
+        ConvertPositionUnits(p, n->coordinateKind != 0, n->unitType, eUnitSurveyUnit, 0, -1);
     x = p[0];
     y = p[1];
     z = p[2];

@@ -198,6 +198,22 @@ TEST(DefinitionRecordFunctions, UnitChanges)
     EXPECT_NEAR(z, 0.3048, 1e-12);
     GetNodePositionInUnit(x, y, z, &inFeet, eUnitFeet, 0);
     EXPECT_EQ(y, 20.0);
+
+    // A node whose X and Y are no lengths (a latitude and longitude) has only its height converted, the
+    // same whichever of the two getters is asked for survey units.
+    sNodeDef geographic = Node(3, 3, 1, 2, 52.5, 4.25, 10.0);
+    geographic.unitType = eUnitFeet;
+    geographic.coordinateKind = 0;
+    for (const bool general : {false, true})
+    {
+        if (general)
+            GetNodePositionInUnit(x, y, z, &geographic, eUnitSurveyUnit, 0);
+        else
+            GetNodePositionInSurveyUnits(x, y, z, &geographic);
+        EXPECT_EQ(x, 52.5) << general;
+        EXPECT_EQ(y, 4.25) << general;
+        EXPECT_NEAR(z, 3.048, 1e-12) << general;
+    }
 }
 
 TEST(DefinitionRecordFunctions, GeoidModelSelections)
