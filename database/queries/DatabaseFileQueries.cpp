@@ -6,6 +6,9 @@
 #include "database/header/HisList.h"
 #include "database/lists/SysDefList.h"
 #include "database/queries/DatabaseQueries.h"
+#include "platform/unit/Unit.h"
+
+#include <string>
 
 namespace
 {
@@ -100,9 +103,33 @@ void StoreHistory(CFile& file, CHisList& history, int from, int32_t count)
         file.Write(&grown, sizeof grown);
     }
 }
+// The upgrade of a header read sets the process's survey unit up for that file. A question about a file
+// must not change the unit of the project in use, so the unit is put back as it was.
+class SurveyUnitKept
+{
+public:
+    SurveyUnitKept() : m_number(GetUnitConstant()), m_metres(GetConvToMeters()), m_name(GetUnitName()) {}
+    SurveyUnitKept(const SurveyUnitKept&) = delete;
+    SurveyUnitKept& operator=(const SurveyUnitKept&) = delete;
+    ~SurveyUnitKept()
+    {
+        if (m_number != kUnitNamed && m_name == GetUnitName(m_number) &&
+            m_metres == GetConvToMeters(m_number))
+            SetUnit(m_number);
+        else
+            SetUnit(m_name.c_str(), m_metres, 1);
+    }
+
+private:
+    int m_number;
+    double m_metres;
+    std::string m_name;
+};
+
 // Reads the file's header list (upgraded, errors not reported), asks it and empties it.
 template <class Ask> auto AskHeader(CFile& file, Ask ask)
 {
+    const SurveyUnitKept unit;
     CHdrList header;
     header.ReadBlock(file, false, 1);
     auto answer = ask(header);
@@ -154,6 +181,7 @@ CString GetDatabaseUnitName(CFile& file, const char* path)
         LogOpenFailure("GetDatabaseUnitName", error);
         return CString();
     }
+    const SurveyUnitKept unit;
     CHdrList header;
     CString name;
     try

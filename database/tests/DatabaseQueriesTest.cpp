@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -406,6 +408,36 @@ TEST(DatabaseQueries, ReadOnlyFilesStayReadOnly)
     const std::string missing = folder.Path("missing.vdb");
     EXPECT_STREQ(GetDatabaseUnitName(file, missing.c_str()).GetString(), "");
     EXPECT_FALSE(AppendHistoryEntry(file, missing.c_str(), 2, 7));
+}
+
+// Asking about a file reads its header with the upgrade, which sets the survey unit up for that file; the
+// project in use must keep its own unit, numbered or named.
+TEST(DatabaseQueries, AskingAboutAFileKeepsTheSurveyUnitInUse)
+{
+    const MetresAfterwards metres;
+    Vek::TestSupport::TempFolder folder;
+    const std::string path = folder.Path("project.vdb");
+    WriteFile(path, ReadFixture("current.vdb"));
+    const std::function<void()> queries[] = {
+        [&]
+        {
+            EXPECT_STREQ(GetDatabaseUnitName(*std::make_unique<CFile>(), path.c_str()).GetString(),
+                         "US Survey Foot");
+        },
+        [&] { GetDatabaseVersionText(*MemFile(ReadFixture("current.vdb"))); },
+        [&] { GetDatabaseBuildNumber(*MemFile(ReadFixture("current.vdb"))); },
+    };
+    for (size_t i = 0; i < std::size(queries); ++i)
+    {
+        SetUnit(2);
+        queries[i]();
+        EXPECT_EQ(GetUnitConstant(), 2) << i;
+        EXPECT_EQ(GetConvToMeters(), 0.3048) << i;
+        SetUnit("Chain", 20.1168, 1);
+        queries[i]();
+        EXPECT_STREQ(GetUnitName(), "Chain") << i;
+        EXPECT_EQ(GetConvToMeters(), 20.1168) << i;
+    }
 }
 
 TEST(DatabaseQueries, CopyDefinitions)
