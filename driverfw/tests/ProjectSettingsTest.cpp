@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -192,6 +198,55 @@ TEST_F(ProjectSettings, WritingAndReadingBackGivesTheSameValues)
     EXPECT_EQ(S(back.jobNumber), "J-9");
     EXPECT_EQ(back.record.values[kValueK], 99);
     EXPECT_EQ(std::memcmp(&back.record, &data.record, sizeof data.record), 0);
+}
+
+// Texts at the edges of the archive's length forms and beyond the fixed buffers, CR/LF and bytes above 127,
+// and bounds that are NaN, -0.0 or the largest double: saved, opened and saved again twice, the file does
+// not change.
+TEST_F(ProjectSettings, SecondAndThirdSaveWriteTheSameFile)
+{
+    const std::string path = MakeSettings(Harbour(), "Harbour.x", 11);
+    CProjectSettings settings(0, 1);
+    ASSERT_EQ(settings.Reload(CString(path)), 1);
+    auto data = settings.GetSettings();
+    const auto text = [](size_t length)
+    { return CString(("\xe9\r\n" + std::string(length - 3, '\xff')).c_str()); };
+    data.projectRoot = text(254);
+    data.secondRoot = text(255);
+    data.geodeticDatabaseFileName = text(65533);
+    data.user = text(65534);
+    data.jobNumber = text(70000);
+    const double bounds[] = {std::numeric_limits<double>::quiet_NaN(), -0.0,
+                             std::numeric_limits<double>::max(), -std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < Vek::project::kRangeEntries; ++i)
+    {
+        data.record.ranges[i].low = bounds[i % 4];
+        data.record.ranges[i].high = bounds[(i + 1) % 4];
+        std::memset(data.record.ranges[i].text, '\n', sizeof data.record.ranges[i].text);
+    }
+    std::memset(data.record.texts, '\xe9', sizeof data.record.texts);
+    std::memset(data.record.surveyType, '\r', sizeof data.record.surveyType);
+    std::memset(data.record.description, '\xff', sizeof data.record.description);
+
+    std::filesystem::create_directories(m_folder + "/Copy");
+    std::vector<std::string> images;
+    for (int round = 0; round < 3; ++round)
+    {
+        const std::string copy = m_folder + "/Copy/Copy" + std::to_string(round) + ".x";
+        {
+            CFile file(copy.c_str(), CFile::modeCreate | CFile::modeWrite);
+            CArchive archive(&file, CArchive::store);
+            settings.SerializeSettings(archive, data);
+            archive.Close();
+        }
+        std::ifstream in(copy, std::ios::binary);
+        images.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_EQ(settings.Reload(CString(copy)), 1) << round;
+        data = settings.GetSettings();
+        EXPECT_EQ(S(data.user), S(text(65534))) << round;
+        EXPECT_EQ(S(data.jobNumber), S(text(70000))) << round;
+        EXPECT_EQ(images[static_cast<size_t>(round)], images[0]) << "save " << round + 1;
+    }
 }
 
 TEST_F(ProjectSettings, FoldersFollowTheMaskAndTheProjectRoot)
