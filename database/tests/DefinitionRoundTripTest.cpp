@@ -3,6 +3,8 @@
 #include "database/computations/AdjDefList.h"
 #include "database/echosounder/EsDtmDefList.h"
 #include "database/filters/FiltDefList.h"
+#include "database/header/ByteStrings.h"
+#include "database/header/HdrList.h"
 #include "database/header/HisList.h"
 #include "database/heights/HeightDefList.h"
 #include "database/lists/NodeDefList.h"
@@ -335,5 +337,44 @@ TEST(DefinitionRoundTrip, ComputationsKeepTheirReferenceAndEntries)
     }
     observations.DeleteAll();
     nodes.DeleteAll();
+}
+// The project's WKT text and a vessel shape, edited between saves: each save holds one byte string of each,
+// and opening the file gives back what was last set, whatever bytes the text holds.
+TEST(DefinitionRoundTrip, ByteStringsEditedBetweenSaves)
+{
+    CHdrList header;
+    BYTE* object = header.AddRecord(267, 76, nullptr, -1);
+    const int32_t objectId = 4;
+    std::memcpy(object + 40, &objectId, 4);
+    Bytes image;
+    for (int round = 0; round < 3; ++round)
+    {
+        std::string wkt = HostileText().substr(0, static_cast<size_t>(2048 * (round + 1) - 40 + round));
+        std::vector<sShapePoint> shape(static_cast<size_t>(1 + round * 700));
+        for (size_t i = 0; i < shape.size(); ++i)
+            std::memset(shape[i].bytes, static_cast<int>(i + round), sizeof shape[i].bytes);
+        header.SetWkt1(wkt, -1);
+        header.SetObjectShape(objectId, shape);
+
+        CMemFile file;
+        const int32_t count = 1;
+        file.Write(&count, 4);
+        header.WriteBlock(file, false);
+        file.SeekToBegin();
+        header.DeleteAll();
+        ASSERT_TRUE(header.ReadBlock(file, false, 0)) << round;
+        std::string text;
+        int id = 0;
+        header.GetWkt1(text, id);
+        EXPECT_EQ(text, wkt) << round;
+        std::vector<sShapePoint> points;
+        ASSERT_TRUE(header.GetObjectShape(objectId, points)) << round;
+        ASSERT_EQ(points.size(), shape.size()) << round;
+        EXPECT_EQ(std::memcmp(points.data(), shape.data(), shape.size() * sizeof(sShapePoint)), 0) << round;
+        EXPECT_EQ(header.GetRecordCount(269), 2) << round;
+        EXPECT_EQ(header.GetRecordCount(272), 1) << round;
+        EXPECT_EQ(header.GetRecordCount(268), 1) << round;
+    }
+    header.DeleteAll();
 }
 } // namespace
