@@ -34,7 +34,7 @@ float ListTimeout(const CObList& list, int type, bool strict, PerDefinition perD
                       [&](const CAdjustDef& d)
                       {
                           const float t = perDefinition(d);
-                          if (t <= 0)
+                          if (!(t > 0))
                               zero = true;
                           else
                               result = result > 0 ? pick(result, t) : t;

@@ -61,7 +61,8 @@ template <class Pick> float ObsTimeout(const CAdjustDef& def, int type, bool str
                                   if (ObsType(e) != type || (onlyUsed && e.state != 0))
                                       return;
                                   found = true;
-                                  if (e.timeout <= 0)
+                                  // A stored NaN is no time-out, as 0 is: it must not take part in the pick.
+                                  if (!(e.timeout > 0))
                                       zero = true;
                                   else
                                       result = result > 0 ? pick(result, e.timeout) : e.timeout;

@@ -100,7 +100,7 @@ void CAdjustDef::ApplyMinimumTimeout(float seconds)
                               [&](sAdjustObs& e)
                               {
                                   if (e.state != 0 || !e.observation || !IsNodeConnecting(*e.observation) ||
-                                      e.timeout <= 0 || e.timeout >= seconds)
+                                      !(e.timeout > 0) || e.timeout >= seconds)
                                       return;
                                   e.timeout = seconds;
                                   if (e.extrapolation > 0)

@@ -288,6 +288,33 @@ TEST(AdjDefList, LookUpsAndTimeouts)
     EXPECT_EQ(list.FindEntryInAny(7, -1), tides.FindEntry(7));
 }
 
+// A stored entry time-out that is NaN is no time-out: it must not become the largest or smallest one of a
+// computation, nor of the list, whichever entry or computation comes first.
+TEST(AdjDefList, NaNEntryTimeoutsAreNoTimeouts)
+{
+    Definitions defs;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const bool nanFirst : {true, false})
+    {
+        CAdjDefList list;
+        auto* tides = new CAdjustDef(1, "c");
+        for (auto [id, seconds] :
+             {std::pair{7, nanFirst ? nan : 30.0f}, std::pair{8, nanFirst ? 30.0f : nan}})
+        {
+            auto* e = new sAdjustObs(Vek::database::DefaultAdjustObs());
+            Vek::database::LinkAdjustObs(*e, defs.observations.FindObservation(id), &defs.nodes);
+            e->timeout = seconds;
+            ASSERT_TRUE(tides->AddEntry(e));
+        }
+        list.AddTail(tides);
+        EXPECT_EQ(tides->GetMaxObsTimeout(59, false, false), 30.0f) << nanFirst;
+        EXPECT_EQ(tides->GetMinObsTimeout(59, false, false), 30.0f) << nanFirst;
+        EXPECT_EQ(tides->GetMaxObsTimeout(59, true, false), 0.0f) << nanFirst;
+        EXPECT_EQ(list.GetMaxObsTimeout(59, false, false), 30.0f) << nanFirst;
+        EXPECT_EQ(list.GetMaxObsTimeout(59, true, false), 0.0f) << nanFirst;
+    }
+}
+
 TEST(AdjDefBuffer, SettingsBufferPairsRoundTrip)
 {
     Definitions defs;
