@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace
@@ -240,6 +242,9 @@ TEST(PositionedObjects, TimeoutsRiseToTheMinimum)
     EXPECT_EQ(e->extrapolation, 20.0f);
     EXPECT_EQ(f.filters.Find(1, 1)->timeout, 20.0);
     EXPECT_EQ(f.filters.Find(1, 1)->maxAge, 120.0);
+    e->timeout = std::numeric_limits<float>::quiet_NaN();
+    f.computation.ApplyMinimumTimeout(25);
+    EXPECT_TRUE(std::isnan(e->timeout)) << "a stored NaN is no time-out and, as 0, is not raised";
 
     sObjDef* vessel = f.objects.FindObject(1);
     f.computation.EnsureEntry(f.O(102));
