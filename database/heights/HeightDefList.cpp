@@ -64,12 +64,8 @@ sTideDef OldTideDef(const ByteReader& old)
     return tide;
 }
 
-void TakeTideSettings(const ByteReader& old, sObjDef& object, const CObsDefList* observations,
-                      const CNodeDefList* nodes, const CAdjDefList* computations,
-                      Vek::Tides::CTideModel* tideModel)
+void TakeTideSettings(const ByteReader& old, sObjDef& object, CTideDefLoader& loader)
 {
-    CTideDefLoader loader;
-    loader.init(nodes, observations, computations, tideModel);
     object.tideSettings[0] = static_cast<int32_t>(loader.LoadTideDef(OldTideDef(old)));
     if (old.i32(1396) == 0)
         object.heightParameters[0] = -1;
@@ -146,6 +142,10 @@ bool CHeightDefList::ReadOldHeightBlock(CFile& file, int blockType, CObjDefList*
     std::vector<uint8_t> payload;
     if (!ReadBlockPayload(file, payload))
         return false;
+    // One loader for the whole block: a loader fresh for every record would take the first strategy of a
+    // type for every object, whatever gauge or file its own record names.
+    CTideDefLoader loader;
+    loader.init(nodes, observations, computations, tideModel);
     ForEachStoredRecord(payload, size,
                         [&](const uint8_t* old)
                         {
@@ -166,7 +166,7 @@ bool CHeightDefList::ReadOldHeightBlock(CFile& file, int blockType, CObjDefList*
                                 return;
                             TakeHeightIds(in, *object);
                             if (size == kTideBlockRecordSize)
-                                TakeTideSettings(in, *object, observations, nodes, computations, tideModel);
+                                TakeTideSettings(in, *object, loader);
                         });
     return true;
 }

@@ -251,6 +251,46 @@ TEST(HeightDefList, OldHeightBlocksMoveIntoTheObjectsAndTheTideModel)
     EXPECT_EQ(f.objects.FindObject(1)->tideSettings[0], 0) << "only block 30 carries tides";
 }
 
+// The tide records of one old block are one pass of the tide loader: an object with another gauge than the
+// first object's gets its own strategy on that gauge, not the first object's.
+TEST(HeightDefList, OldTideRecordsOfOneBlockKeepTheirOwnGauges)
+{
+    HeightFixture f;
+    Add(f.observations, Obs(50, 5, 59, 5));
+    const auto gaugeRecord = [](int system, int observation)
+    {
+        Bytes r(3456);
+        Put<int32_t>(r, 0, system);
+        Put<int32_t>(r, 8, 2);
+        Put<int32_t>(r, 324, 1);
+        Put<int32_t>(r, 336, observation);
+        return r;
+    };
+    Bytes payload;
+    for (const auto& [system, observation] : {std::pair{4, 40}, std::pair{5, 50}})
+    {
+        const Bytes r = gaugeRecord(system, observation);
+        payload.insert(payload.end(), r.begin(), r.end());
+    }
+    auto file = MemFile(FileOfBlocks({{30, payload}}));
+    file->Seek(4, CFile::begin);
+    ASSERT_TRUE(f.heights.ReadOldHeightBlock(*file, 30, &f.objects, &f.observations, &f.nodes,
+                                             &f.computations, &f.tides));
+    const auto gaugeOf = [&](int objectId)
+    {
+        const auto* strategy = dynamic_cast<const Vek::Tides::CTideStrategyGauge*>(f.tides.strategies().find(
+            static_cast<uint32_t>(f.objects.FindObject(objectId)->tideSettings[0])));
+        if (!strategy || strategy->source_ids().size() != 1)
+            return 0u;
+        const auto* source = dynamic_cast<const Vek::Tides::CTideSourceObservation*>(
+            f.tides.sources().find(strategy->source_ids()[0]));
+        return source ? source->get_observation_id() : 0u;
+    };
+    EXPECT_EQ(gaugeOf(4), 40u);
+    EXPECT_EQ(gaugeOf(5), 50u) << "its own gauge, not the first object's";
+    EXPECT_NE(f.objects.FindObject(4)->tideSettings[0], f.objects.FindObject(5)->tideSettings[0]);
+}
+
 TEST(HeightDefList, CurrentBlockRoundTrip)
 {
     HeightFixture f;
