@@ -71,13 +71,25 @@ int32_t context::add(record r)
 
 void context::reset(project content)
 {
-    data.assign(std::move(content));
+    // The steps end with the project they were of: none is to keep it whole on its way out, and a project
+    // refused keeps them.
+    data.watch(nullptr);
+    try
+    {
+        data.assign(std::move(content));
+    }
+    catch (...)
+    {
+        data.watch(&undo);
+        throw;
+    }
+    data.watch(&undo);
+    undo.clear();
     open = true;
     dirty = false;
     selection.clear();
     fresh.clear();
     polysegs.clear();
-    undo.clear();
     indexes.clear();
     dtms.clear();
 }

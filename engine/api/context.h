@@ -29,6 +29,10 @@ struct plot_setup
 class context
 {
 public:
+    context() { data.watch(&undo); }
+    context(const context&) = delete;
+    context& operator=(const context&) = delete;
+
     store data;
     bool open = false;
     project_lock lock;

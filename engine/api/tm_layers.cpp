@@ -43,7 +43,7 @@ int TM_NewLayer(int context, int colour, int colour2, int dtm, int visible, int 
                             {
                                 const std::string text = layer_name_in(name);
                                 require(c.data.find_layer(text) < 0, TM_ERR_ARGUMENT);
-                                auto& layers = c.data.writable_content().layers;
+                                auto& layers = c.data.writable_settings().layers;
                                 layers.push_back(layer{.name = text,
                                                        .colour = colour,
                                                        .colour2 = colour2,
@@ -148,7 +148,7 @@ int TM_SetCurrentLayer(int context, const char* name)
                         {
                             const int32_t found = c.data.find_layer(layer_name_in(name));
                             require(found >= 0, TM_ERR_NOT_FOUND);
-                            c.data.writable_content().current_layer = found;
+                            c.data.writable_settings().current_layer = found;
                         });
 }
 

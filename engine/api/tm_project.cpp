@@ -189,7 +189,7 @@ int TM_SetAppVersion(int context, int major, int minor)
     return with_project(context,
                         [&](Vek::engine::context& c)
                         {
-                            project& p = c.data.writable_content();
+                            project& p = c.data.writable_settings();
                             p.app_major = major;
                             p.app_minor = minor;
                         });
@@ -263,7 +263,7 @@ int TM_SetUnitSettings(int context, double factor, double value2, double value3,
                                 for (std::size_t i = 0; i < 6; ++i)
                                     u.texts[i] =
                                         texts[i] ? text_in(texts[i], TM_UNIT_TEXT_SIZE - 1) : std::string();
-                                c.data.writable_content().units = u;
+                                c.data.writable_settings().units = u;
                             });
 }
 
@@ -331,7 +331,7 @@ int TM_NewImage(int context, double a, double b, double c, double d, int value, 
                             [&](Vek::engine::context& x)
                             {
                                 require(view >= 0 && view < view_count, TM_ERR_ARGUMENT);
-                                auto& images = x.data.writable_content().images;
+                                auto& images = x.data.writable_settings().images;
                                 images.push_back(image{{a, b, c, d}, value, view, text_in(name, 255)});
                                 out(index, static_cast<int>(images.size()) - 1);
                             });

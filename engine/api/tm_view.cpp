@@ -194,7 +194,7 @@ int TM_SetGridSettings(int context, int view, double dx, double dy, double x0, d
                             {
                                 check_view(view);
                                 require(dx > 0 && dy > 0, TM_ERR_ARGUMENT);
-                                c.data.writable_content().grids[view] =
+                                c.data.writable_settings().grids[view] =
                                     grid_settings{dx, dy, x0, y0, on, value1, value2};
                             });
 }
@@ -219,7 +219,7 @@ int TM_SetDisplaySettings(int context, double value, int i1, int i2, int i3, int
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                c.data.writable_content().display = display_settings{
+                                c.data.writable_settings().display = display_settings{
                                     value, {i1, i2, i3, i4, i5, i6, i7, i8, i9, i10, i11, i12, i13, i14}};
                             });
 }
@@ -250,13 +250,7 @@ int TM_SelectUndoRecs(int context, int, int* count)
                                 out(count, 0);
                                 return;
                             }
-                            const auto& before = c.undo.last().records;
-                            const auto& now = c.data.content().records;
-                            std::set<int32_t> changed;
-                            for (std::size_t i = 0; i < std::max(before.size(), now.size()); ++i)
-                                if (i >= before.size() || i >= now.size() || !(before[i] == now[i]))
-                                    changed.insert(static_cast<int32_t>(i + 1));
-                            const bool other = !(c.undo.last() == c.data.content());
+                            auto [changed, other] = c.undo.changes(c.data.content());
                             const int n =
                                 static_cast<int>(changed.size()) + (changed.empty() && other ? 1 : 0);
                             std::erase_if(changed, [&](int32_t handle) { return !c.data.is_live(handle); });
@@ -271,7 +265,7 @@ int TM_UndoCommand(int context, int)
                             [&](Vek::engine::context& c)
                             {
                                 require(!c.undo.empty(), TM_ERR_NO_UNDO);
-                                c.data.assign(c.undo.take());
+                                c.undo.undo(c.data);
                                 c.selection.clear();
                                 c.fresh.clear();
                                 c.polysegs.clear();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Vek::engine
@@ -75,4 +76,17 @@ struct project
 
     bool operator==(const project&) const = default;
 };
+
+// Every part of a project but its records: the settings an undo step keeps whole, copied and compared
+// without the millions of points beside them.
+inline auto settings_of(project& p)
+{
+    return std::tie(p.layers, p.definitions, p.units, p.grids, p.display, p.images, p.current_layer,
+                    p.isolate_on, p.isolate_layer, p.app_major, p.app_minor);
+}
+inline auto settings_of(const project& p)
+{
+    return std::tie(p.layers, p.definitions, p.units, p.grids, p.display, p.images, p.current_layer,
+                    p.isolate_on, p.isolate_layer, p.app_major, p.app_minor);
+}
 } // namespace Vek::engine

@@ -88,6 +88,12 @@ void record_list::clear()
     release();
 }
 
+void record_list::truncate(std::size_t count)
+{
+    while (m_size > count)
+        (*this)[--m_size].~record();
+}
+
 bool record_list::operator==(const record_list& other) const
 {
     if (m_size != other.m_size)

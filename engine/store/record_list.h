@@ -78,6 +78,8 @@ public:
     // Makes room for that many records in all, so that a block of adds allocates no more.
     void reserve(std::size_t count);
     void clear();
+    // Drops the records from count on; their chunks stay for the next adds.
+    void truncate(std::size_t count);
 
     iterator begin() { return {this, 0}; }
     iterator end() { return {this, m_size}; }

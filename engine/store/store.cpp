@@ -16,6 +16,8 @@ store::store(project content)
 
 void store::assign(project content)
 {
+    if (m_watch.watcher)
+        m_watch.watcher->before_whole(m_project);
     m_every_point_changed = ++m_point_changes;
     ++m_point_losses;
     m_project = std::move(content);
@@ -119,6 +121,8 @@ record& store::writable(int32_t handle)
 {
     require(is_live(handle), TM_ERR_RECORD);
     record& r = m_project.records[handle - 1];
+    if (m_watch.watcher)
+        m_watch.watcher->before_write(handle, r);
     if (r.type == record_type::point)
         touched(r.point_number);
     return r;
@@ -176,6 +180,38 @@ void store::remove(int32_t handle)
     }
     r = record{};
     r.deleted = true;
+}
+
+void store::take_back(std::unordered_map<int32_t, record> before, std::size_t count, const project& settings)
+{
+    // Every point that leaves gives its number back before any comes back: a number may pass from one
+    // record to another within the step.
+    const auto leave = [&](std::size_t handle)
+    {
+        const record& r = m_project.records[handle - 1];
+        if (r.deleted || r.type != record_type::point)
+            return;
+        m_points.erase(r.point_number);
+        free_number(r.point_number);
+        touched(r.point_number);
+    };
+    for (std::size_t handle = count + 1; handle <= m_project.records.size(); ++handle)
+        leave(handle);
+    for (const auto& [handle, r] : before)
+        leave(static_cast<std::size_t>(handle));
+    m_project.records.truncate(count);
+    for (auto& [handle, r] : before)
+    {
+        record& back = m_project.records[static_cast<std::size_t>(handle) - 1];
+        back = std::move(r);
+        if (back.deleted || back.type != record_type::point)
+            continue;
+        require(m_points.emplace(back.point_number, handle), TM_ERR_FORMAT);
+        take_number(back.point_number);
+        touched(back.point_number);
+    }
+    settings_of(m_project) = settings_of(settings);
+    ++m_point_losses;
 }
 
 int32_t store::point_record(int32_t number) const

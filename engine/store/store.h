@@ -3,9 +3,11 @@
 
 #include "engine/store/point_index.h"
 #include "engine/store/project.h"
+#include "engine/store/store_watch.h"
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace Vek::engine
@@ -22,6 +24,8 @@ class store
 public:
     store() = default;
     explicit store(project content);
+    // Tells the watcher of every change from now on; null tells nobody. A copy of the store has none.
+    void watch(store_watch* watcher) { m_watch.watcher = watcher; }
 
     // Reads go through the const accessors, which change nothing and count nothing; a write asks for a
     // writable record or the writable content by name.
@@ -29,13 +33,21 @@ public:
     // Whole access may move any point: it counts as a change of every point.
     project& writable_content()
     {
+        if (m_watch.watcher)
+            m_watch.watcher->before_whole(m_project);
         m_every_point_changed = ++m_point_changes;
         ++m_point_losses;
         return m_project;
     }
+    // Access to the settings (settings_of), which moves no point: a caller changes no record through it.
+    project& writable_settings() { return m_project; }
     // Replaces the content and rebuilds the index; throws a failure for duplicate point numbers. Records
     // with a serial keep it (a project taken back by undo holds the records it held), the others get one.
     void assign(project content);
+    // Puts records back as they were, unwatched: before holds each changed record's earlier content by
+    // handle, records from count on go, and the settings are set. The points whose records change count as
+    // changed, each by its number.
+    void take_back(std::unordered_map<int32_t, record> before, std::size_t count, const project& settings);
 
     int32_t object_count() const { return static_cast<int32_t>(m_project.records.size()); }
     bool is_live(int32_t handle) const;
@@ -105,6 +117,14 @@ private:
     uint64_t m_every_point_changed = 0; // the last change that may have touched every point
     uint64_t m_point_losses = 0;
     std::vector<int32_t> m_changed; // the point each change touched, at its count modulo kKeptChanges
-    uint32_t m_last_serial = 0;     // kept through assign, so that no serial is given twice
+    // Not copied with the store: the watcher keeps what one store changed.
+    struct own_watch
+    {
+        store_watch* watcher = nullptr;
+        own_watch() = default;
+        own_watch(const own_watch&) {}
+        own_watch& operator=(const own_watch&) { return *this; }
+    } m_watch;
+    uint32_t m_last_serial = 0; // kept through assign, so that no serial is given twice
 };
 } // namespace Vek::engine
