@@ -7,6 +7,7 @@
 #include "classicgeo/shifts/OsiOsniShift.h"
 #include "classicgeo/tests/Angles.h"
 #include "testsupport/Cct.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/ReferenceRows.h"
 
 #include "classicgeo/tests/DatumShiftTestSupport.h"
@@ -343,6 +344,24 @@ TEST(NorthSea, RefusesThePolynomialOutsideItsArea)
                 EXPECT_NEAR(out.latitude, c.lat * kDeg, 1e-4);
         }
     }
+}
+
+// The first refused position says why, once for the shift.
+TEST(NorthSea, ARefusalIsLoggedOnceWithItsReason)
+{
+    VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false);
+    {
+        Vek::TestSupport::LogCapture log;
+        auto shift = NorthSea(1);
+        CGeographicPoint out;
+        EXPECT_FALSE(shift->GeographicToGeographic(Geo(kWgs84Shared, 45, 3, 0), out));
+        EXPECT_FALSE(shift->GeographicToGeographic(Geo(kIntl, 56, 20, 0), out));
+        const std::vector<std::string> lines = log.Texts(VLog::Warning);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("only in the North Sea area it was fitted on"), std::string::npos)
+            << lines[0];
+    }
+    VLog::Stop();
 }
 
 TEST(NorthSea, UnrecognisedDatumConvertsNothing)
