@@ -6,9 +6,10 @@
 
 // The point in internal units (radians for a geographic source); false, with the point left alone, for
 // coordinates that are not finite and, when the source is geographic, for a latitude beyond a pole or a
-// longitude more than a turn from the prime meridian: the projections and the geocentric step would turn
-// them into finite positions mirrored across the pole or wrapped into the wrong zone. x and y are in the
-// source's horizontal units, the height already in internal units.
+// longitude more than 10 radians from the prime meridian, where PROJ refuses it too: the projections and the
+// geocentric step would turn them into finite positions mirrored across the pole. A longitude beyond the
+// antimeridian is brought back into the half turn. x and y are in the source's horizontal units, the height
+// already in internal units.
 bool ToConvertibleInput(const TransformEndpoint& source, double x, double y, double height,
                         Vek::geo2::point3& point);
 

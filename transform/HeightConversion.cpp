@@ -104,6 +104,8 @@ bool HeightConversion::EndOf(const wkt_object& vertical, End& end, std::string& 
 {
     end = End{};
     end.name = vertical.name();
+    if (const wkt_object* datum = vertical.child("VERT_DATUM"))
+        end.datum = datum->name();
     Vek::geo2::unit_of_measure unit(1.0, 0);
     const wkt_object* node = vertical.child("UNIT");
     if ((node && !Vek::geo2::wkt::read_wkt_unit(*node, unit)) || !(unit.factor > 0.0) ||
@@ -173,7 +175,8 @@ std::string HeightConversion::Note() const
 {
     const std::string& from = source.name;
     const std::string& to = target.name;
-    if (from == to || joined)
+    // Two systems of one datum differ in their unit or direction alone, which the conversion takes whole.
+    if (from == to || joined || (!source.datum.empty() && source.datum == target.datum))
         return {};
     // Where the unit or the axis's direction differs the number changes, though the height stays on its
     // datum: "as given" would be untrue of it.

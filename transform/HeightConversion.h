@@ -37,6 +37,8 @@ public:
     {
         // The vertical system's name; empty for a system without one (ellipsoidal heights).
         std::string name;
+        // Its vertical datum's name; empty for a system without one.
+        std::string datum;
         // Metres a unit, and the unit's name.
         double factor = 1.0;
         std::string unit = "metre";

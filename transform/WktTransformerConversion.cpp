@@ -188,13 +188,14 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
     KeepLongitudeInHalfTurn(*target, p);
     x = p[0] / target->HorizontalFactor();
     y = p[1] / target->HorizontalFactor();
+    // A row across the antimeridian keeps its longitudes beyond 180 whichever way its height goes.
+    if (longitudeWrap && x < 0.0)
+        x += 360.0;
     // A set-up transformer keeps the height given unless the height it reaches is asked for; its datum
     // step runs at the given height all the same, as an ellipsoidal one, which moves the position by
     // centimetres a kilometre of height through a geocentric shift.
     if (initialised && heightMode != 1)
     {
-        if (longitudeWrap && x < 0.0)
-            x += 360.0;
         if (!compound)
             height *= source->VerticalFactor();
         height /= target->VerticalFactor();

@@ -4,6 +4,7 @@
 #include "classicgeo/geoid/GeoidModel.h"
 #include "classicgeo/geoid/GeoidModelSelectionChecks.h"
 #include "core/log/VLog.h"
+#include "platform/unit/Unit.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,8 @@
 namespace
 {
 constexpr double kFailure = -999.0;
+// The catalogue's unit of a model file written in eastings and northings in metres.
+constexpr int kFileUnitMetres = 2;
 } // namespace
 
 void CChartDatum::ReportFailure(const char* reason)
@@ -84,6 +87,11 @@ double CChartDatum::ApplyVerticalReference(double* point, int inKind, int outKin
         }
         if (!gridCoords)
             ToDegrees(q);
+        // The survey's grid coordinates are in the survey unit; a grid file written in metres is asked in
+        // metres. Line and TIN models are the survey's own projects, in its unit.
+        else if (model->GridData && model->Info.FileUnit == kFileUnitMetres)
+            for (int i = 0; i < 2; ++i)
+                q[i] = UnitsToMeters(q[i]);
         const double value = model->GetGeoidHeight(q[0], q[1], 0.0);
         if (value == kFailure)
             modelStatus |= noValue;

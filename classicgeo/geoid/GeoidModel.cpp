@@ -85,6 +85,7 @@ int CGeoidModel::Init(int modelId, int modelClass, int calcKind, const char* pat
     SetModelPath(0, path);
     Factor = factor != 0 ? factor : Info.Factor;
     Offset = factor != 0 ? offset : Info.Offset;
+    m_factorFromEntry = factor == 0;
     if (load)
         LoadModelData(-1, -1, nullptr, 0, 0, nullptr);
     return IsValid();
@@ -99,6 +100,7 @@ void CGeoidModel::Reset()
     ModelPath.Empty();
     Factor = 1.0;
     Offset = 0.0;
+    m_factorFromEntry = false;
     LastHeight = 0.0;
     Info = CGeoidInfo();
 }
@@ -373,6 +375,8 @@ bool CGeoidModel::PrepareData(int& modelId, int& calcKind, const char* path, dou
         calcKind = CalcKind;
     if (factor == 0)
         factor = Factor;
+    else
+        m_factorFromEntry = false;
     if (offset == 0 || factor == 0)
         offset = Offset;
     Info = CGeoidInfo(modelId);
@@ -656,10 +660,11 @@ bool CGeoidModel::ApplyBinaryHeader(const Vek::classicgeo::BinaryGridHeader& hea
     grid.ValueEncoding = header.valueEncoding;
     grid.ColumnMajor = 0;
     // The file's own scale turns its integers into metres; a factor handed to the model (the survey units
-    // per metre of the chart datum) still applies on top. A model that took the entry's factor has the file's
-    // scale already: the header probe put it there.
-    if (header.factor && grid.Factor != *header.factor)
-        grid.Factor = (grid.Factor == 0 ? 1.0 : grid.Factor) * *header.factor;
+    // per metre of the chart datum) still applies on top, whatever its value. The entry's factor is the
+    // file's scale already, put there by the header probe.
+    if (header.factor)
+        grid.Factor =
+            m_factorFromEntry ? *header.factor : (grid.Factor == 0 ? 1.0 : grid.Factor) * *header.factor;
     return true;
 }
 

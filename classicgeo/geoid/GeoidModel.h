@@ -130,6 +130,9 @@ private:
     // Brings a coordinate within 1 % of a spacing outside the limits onto them; false, logged when verbose,
     // beyond that.
     bool FitToLimits(double& coordinate, double min, double max, double step) const;
+    // Factor came from the catalogue entry, whose header probe already put a file's own scale (BYN) in it;
+    // a factor the owner handed over is in its unit per metre and takes the file's scale on top.
+    bool m_factorFromEntry = false;
     // The data object of ModelPath: the held one when it has that name (another is deleted), else a new one
     // from make; opened shared unless it is open, then given the model's scaling and the file option when
     // that is not negative. Null, the failure logged when verbose and the object deleted, when it cannot be

@@ -2,7 +2,9 @@
 
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/GeodeticAngles.h"
+#include "core/log/VLog.h"
 
+#include <cmath>
 #include <numbers>
 
 using Vek::classicgeo::ToCartesian;
@@ -13,6 +15,16 @@ namespace
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kSouthLimit = 1.0821041362364843; // 62 degrees
 constexpr double kNorthLimit = 1.1344640137963142; // 65 degrees
+// The North Sea area the ED87-ED50 polynomial was fitted on (the area of use of its WGS 84-ED87 step, and
+// its own): a fourth-order polynomial is tens of metres off a few degrees beyond it.
+constexpr double kFitSouth = 51.03, kFitNorth = 62.01, kFitWest = -5.05, kFitEast = 11.14;
+
+// Not a number falls outside too.
+bool InFittedArea(double latitude, double longitude)
+{
+    const double lat = latitude / kDegree, lon = longitude / kDegree;
+    return lat >= kFitSouth && lat <= kFitNorth && lon >= kFitWest && lon <= kFitEast;
+}
 
 void Configure(CDatumShift& shift, int convention, const double t[3], const double r[3], double s)
 {
@@ -91,6 +103,23 @@ void CED50WGS84Sea::Polynomial(double& latitude, double& longitude, bool reverse
     longitude += sign * dLon * kDegree;
 }
 
+bool CED50WGS84Sea::PolynomialHolds(double latitude, double longitude)
+{
+    if (InFittedArea(latitude, longitude))
+        return true;
+    if (!refusalLogged)
+    {
+        refusalLogged = true;
+        VLog::LogWithFlags(
+            1, VLog::Warning,
+            "ED50-WGS 84 North Sea shift: a position at %.6f, %.6f degrees is refused: the ED87-ED50 "
+            "polynomial holds only in the North Sea area it was fitted on (%.2f to %.2f degrees "
+            "north, %.2f to %.2f east)",
+            latitude / kDegree, longitude / kDegree, kFitSouth, kFitNorth, kFitWest, kFitEast);
+    }
+    return false;
+}
+
 bool CED50WGS84Sea::IsWgsSide(const CPoint& point) const
 {
     return point.datum && point.datum->IsWGS84() > 0;
@@ -122,9 +151,13 @@ bool CED50WGS84Sea::CartesianToGeographic(const CCartesianPoint& in, CGeographic
     CGeographicPoint ed87;
     ToGeographic(ed87Cartesian, ed87);
     const double lat = ed87.latitude, lon = ed87.longitude, h = ed87.height;
+    if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(h))
+        return false;
     CGeographicPoint result = out;
     if (lat <= kSouthLimit || methodState == kPolynomialOnly)
     {
+        if (!PolynomialHolds(lat, lon))
+            return false;
         double pl = lat, pm = lon;
         Polynomial(pl, pm, false);
         result.Set(pl, NormaliseLongitude(pm), h, ed50Ellipsoid);
@@ -135,6 +168,8 @@ bool CED50WGS84Sea::CartesianToGeographic(const CCartesianPoint& in, CGeographic
     }
     else
     {
+        if (!PolynomialHolds(kSouthLimit, lon))
+            return false;
         const double w65 = (lat - kSouthLimit) / (3.0 * kDegree), w62 = (kNorthLimit - lat) / (3.0 * kDegree);
         double al = kSouthLimit, am = lon;
         Polynomial(al, am, false);
@@ -159,9 +194,13 @@ bool CED50WGS84Sea::GeographicToCartesian(const CGeographicPoint& in, CCartesian
     CGeographicPoint ed50 = in;
     ed50.datum = ed50Ellipsoid;
     const double lat = in.latitude, lon = in.longitude, h = in.height;
+    if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(h))
+        return false;
     CGeographicPoint ed87;
     if (lat <= kSouthLimit || methodState == kPolynomialOnly)
     {
+        if (!PolynomialHolds(lat, lon))
+            return false;
         double pl = lat, pm = lon;
         Polynomial(pl, pm, true);
         ed87.Set(pl, pm, h, ed87Ellipsoid);
@@ -172,6 +211,8 @@ bool CED50WGS84Sea::GeographicToCartesian(const CGeographicPoint& in, CCartesian
     }
     else
     {
+        if (!PolynomialHolds(kSouthLimit, lon))
+            return false;
         const double w65 = (lat - kSouthLimit) / (3.0 * kDegree), w62 = (kNorthLimit - lat) / (3.0 * kDegree);
         double al = kSouthLimit, am = lon;
         Polynomial(al, am, true);

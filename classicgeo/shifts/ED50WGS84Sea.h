@@ -1,6 +1,7 @@
 // WGS 84 to ED50 in the North Sea through ED87: a seven-parameter step between WGS 84 and ED87, then
 // the fourth-order ED87-ED50 polynomial south of 62 degrees and a seven-parameter step north of 65,
-// blended in between (or a polynomial-only and an alternative northern mode, by shift id).
+// blended in between (or a polynomial-only and an alternative northern mode, by shift id). A position
+// that needs the polynomial outside the North Sea area it was fitted on is refused.
 #pragma once
 
 #include "classicgeo/shifts/DatumShift.h"
@@ -30,6 +31,9 @@ public:
 
 private:
     bool Ready() const { return ed50Ellipsoid && wgs84Ellipsoid; }
+    // False where the polynomial is asked for outside the area it was fitted on; the first such position
+    // is logged with the reason.
+    bool PolynomialHolds(double latitude, double longitude);
     bool IsWgsSide(const CPoint& point) const;
     // An ED87 geocentric point through the northern step of the mode, back onto ED50.
     void NorthReverse(const CCartesianPoint& ed87, CGeographicPoint& ed50);
@@ -41,4 +45,5 @@ private:
     CDatumShift wgsStep;
     CDatumShift northShift;
     CDatumShift alternativeShift;
+    bool refusalLogged = false;
 };

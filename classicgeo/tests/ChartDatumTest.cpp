@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -129,6 +130,75 @@ TEST_F(ChartDatumTest, HeightReductionByMode)
     EXPECT_NEAR(x, grid[0], 1e-5);
     EXPECT_NEAR(chart.Transform(&x, &y, nullptr, CDatumTrafo::kGrid, CDatumTrafo::kGrid, 0, 0, 0), 8.5, 1e-6);
     EXPECT_EQ(chart.Transform(nullptr, &y, &z, CDatumTrafo::kGrid, CDatumTrafo::kGrid, 0, 0, 0), -999.0);
+}
+
+// A survey in feet asks every kind of geoid model at the same place as a survey in metres, in the
+// coordinates the model is written in, and gets the same height in its own unit: a model written in UTM
+// eastings and northings in metres was asked with feet as metres, 3.28 times as far from the origin.
+TEST_F(ChartDatumTest, EveryModelAnswersTheSamePlaceInTheSurveyUnit)
+{
+    // 10 m and more, rising 1 m a 100 km east and a 1,000 km north: bilinear interpolation is exact on it.
+    const auto metres = [](double e, double n) { return 10.0 + (e - 500000.0) / 1e5 + (n - 5.7e6) / 1e6; };
+    std::string utmGrid;
+    const auto put = [&utmGrid](float v) { utmGrid.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    for (const float v : {400000.0f, 600000.0f, 10000.0f, 5600000.0f, 5900000.0f, 10000.0f})
+        put(v);
+    for (int n = 30; n >= 0; --n)
+        for (int e = 0; e <= 20; ++e)
+            put(static_cast<float>(metres(400000.0 + 1e4 * e, 5.6e6 + 1e4 * n)));
+    Put(25, "Geoid", "utm.grd", utmGrid);
+    constexpr int kUtmGeoid = 106;
+    AddGrid(kUtmGeoid, "utm.grd", 10).fileUnit = 3;
+    Put(25, "Geoid", "rising.gtx",
+        Gtx(50, 1, 0.5, 9, 9, [](double lat, double lon) { return 10.0 + (lat - 50) + (lon - 1) / 10; }));
+    constexpr int kGeographicGeoid = 107;
+    AddGrid(kGeographicGeoid, "rising.gtx", 9);
+
+    // The metre survey's answers, in metres, at a place inside both models.
+    std::map<int, double> inMetres;
+    const struct
+    {
+        const char* name;
+        int unit;
+        double metresPerUnit;
+    } units[] = {
+        {"metre", 1, 1.0}, {"international foot", 2, 0.3048}, {"US survey foot", 3, 1200.0 / 3937.0}};
+    // The survey unit is the process's: the tests after this one start in metres again.
+    const struct MetresAfterwards
+    {
+        ~MetresAfterwards() { SetUnit(kUnitMeters); }
+    } metresAfterwards;
+    for (const auto& unit : units)
+    {
+        SCOPED_TRACE(unit.name);
+        SetUnit(unit.unit);
+        for (const int id : {kUtmGeoid, kGeographicGeoid})
+        {
+            SCOPED_TRACE(id);
+            Header header;
+            header.Datum(1, "WGS 84", "WGS 84", 6378137.0, 298.257223563);
+            header.Utm(3.0, 500000.0 / unit.metresPerUnit);
+            sGeoidModelSelection selection{};
+            selection.geoidModelId = id;
+            selection.levelModelId = 1000;
+            std::memcpy(header.Add(228, 1168) + 16, &selection, sizeof selection);
+            CChartDatum chart(&header, nullptr, 0, -2, 0);
+            ASSERT_NE(chart.GetModels().geoidModel, nullptr);
+            double p[3];
+            Grid(chart, 52.0, 3.5, 0.0, p);
+            const double n =
+                chart.ApplyVerticalReference(p, CDatumTrafo::kGrid, CDatumTrafo::kGeographic, 0, 0, 0, 0);
+            ASSERT_NE(n, -999.0);
+            if (unit.unit == 1)
+            {
+                double grid[3];
+                Grid(chart, 52.0, 3.5, 0.0, grid);
+                inMetres[id] = id == kUtmGeoid ? metres(grid[0], grid[1]) : 12.0 + 0.25;
+                EXPECT_NEAR(n, inMetres[id], 1e-4);
+            }
+            EXPECT_NEAR(n * unit.metresPerUnit, inMetres[id], 1e-4);
+        }
+    }
 }
 
 TEST_F(ChartDatumTest, WithoutModelsHeightsStayAsTheEngineGivesThem)

@@ -7,6 +7,7 @@
 #include "classicgeo/shifts/OsiOsniShift.h"
 #include "classicgeo/tests/Angles.h"
 #include "testsupport/Cct.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/ReferenceRows.h"
 
 #include "classicgeo/tests/DatumShiftTestSupport.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -279,7 +281,7 @@ TEST(NorthSea, ModesByLatitude)
     EXPECT_EQ(polynomialOnly->GetMethodState(), CED50WGS84Sea::kPolynomialOnly);
     EXPECT_EQ(NorthSea(102)->GetMethodState(), CED50WGS84Sea::kAlternativeNorth);
 
-    EXPECT_NEAR(ToEd50(*polynomialOnly, 70, 3).latitude, polynomial(70), kMillimetre);
+    EXPECT_NEAR(ToEd50(*polynomialOnly, 60, 3).latitude, polynomial(60), kMillimetre);
     EXPECT_NEAR(ToEd50(*interpolated, 62, 3).latitude, polynomial(62), kMillimetre);
     // At 65 degrees only the northern step counts; it differs from the polynomial there.
     const double north65 = ToEd50(*interpolated, 65, 3).latitude;
@@ -298,6 +300,9 @@ TEST(NorthSea, ForwardAndBackAgreeInEveryBand)
         auto shift = NorthSea(shiftId);
         for (double lat : {56.0, 63.0, 68.0})
         {
+            // The polynomial-only mode has no answer north of the North Sea.
+            if (shiftId == 101 && lat > 62)
+                continue;
             const CGeographicPoint start = Geo(kWgs84Shared, lat, 2.5, 40);
             CGeographicPoint ed50, back;
             ASSERT_TRUE(shift->GeographicToGeographic(start, ed50));
@@ -308,6 +313,55 @@ TEST(NorthSea, ForwardAndBackAgreeInEveryBand)
             EXPECT_NEAR(back.longitude, start.longitude, 100 * kMillimetre / std::cos(lat * kDeg));
         }
     }
+}
+
+// The polynomial was fitted on the North Sea: where a position needs it elsewhere, both directions refuse
+// it and leave the output as it was, while the northern seven-parameter step still answers north of 65.
+TEST(NorthSea, RefusesThePolynomialOutsideItsArea)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        int shiftId;
+        double lat, lon;
+        bool converts;
+    } cases[] = {
+        {1, 56, 3, true},     {1, 51.5, -4.5, true}, {101, 61.5, 10.5, true}, {1, 70, 20, true},
+        {1, 45, 3, false},    {1, 56, 20, false},    {1, 56, -10, false},     {101, 70, 3, false},
+        {1, 63.5, 20, false}, {1, 56, nan, false},   {1, nan, 3, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.shiftId << " at " << c.lat << ", " << c.lon);
+        auto shift = NorthSea(c.shiftId);
+        for (const auto& datum : {kWgs84Shared, kIntl})
+        {
+            CGeographicPoint out = Geo(kIntl, 1, 1, 1);
+            EXPECT_EQ(shift->GeographicToGeographic(Geo(datum, c.lat, c.lon, 40), out), c.converts);
+            if (!c.converts)
+                EXPECT_EQ(out.latitude, 1 * kDeg);
+            else
+                EXPECT_NEAR(out.latitude, c.lat * kDeg, 1e-4);
+        }
+    }
+}
+
+// The first refused position says why, once for the shift.
+TEST(NorthSea, ARefusalIsLoggedOnceWithItsReason)
+{
+    VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false);
+    {
+        Vek::TestSupport::LogCapture log;
+        auto shift = NorthSea(1);
+        CGeographicPoint out;
+        EXPECT_FALSE(shift->GeographicToGeographic(Geo(kWgs84Shared, 45, 3, 0), out));
+        EXPECT_FALSE(shift->GeographicToGeographic(Geo(kIntl, 56, 20, 0), out));
+        const std::vector<std::string> lines = log.Texts(VLog::Warning);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("only in the North Sea area it was fitted on"), std::string::npos)
+            << lines[0];
+    }
+    VLog::Stop();
 }
 
 TEST(NorthSea, UnrecognisedDatumConvertsNothing)

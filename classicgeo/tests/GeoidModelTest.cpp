@@ -117,7 +117,8 @@ TEST_F(GeoidModelTest, HeightsComeInTheUnitHandedToTheModel)
     AddGrid(25, "small.byn", 5);
     constexpr double kFeetPerMetre = 1 / 0.3048;
     for (const int id : {20, 25})
-        for (const double factor : {0.0, 1.0, kFeetPerMetre})
+        // A factor equal to the file's own scale is a factor like any other.
+        for (const double factor : {0.0, 1.0, kFeetPerMetre, 0.001})
         {
             CGeoidModel model(id, 0, -1, nullptr, factor, 0, 1);
             ASSERT_TRUE(model.IsValid()) << id;

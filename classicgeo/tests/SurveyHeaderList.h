@@ -67,13 +67,14 @@ struct Header : CHdrList
         std::memcpy(Add(247), &e, sizeof e);
     }
 
-    void Utm(double centralMeridian)
+    // The false easting is in the survey unit: 500000 m in a survey in feet is 500000 / 0.3048.
+    void Utm(double centralMeridian, double falseEasting = 500000.0)
     {
         PutAt<int32_t>(Add(16, 80), 0, 1);
         BYTE* tm = Add(17);
         PutAt(tm, 4, DegreesToDmsRecord(0.0, false));
         PutAt(tm, 20, DegreesToDmsRecord(centralMeridian, true));
-        PutAt(tm, 48, 500000.0);
+        PutAt(tm, 48, falseEasting);
         PutAt(tm, 56, 0.9996);
     }
 };

@@ -123,7 +123,9 @@ bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* u
             transform->GetGridConvergence(point, 0, 0, 0);
             record.latitude = point[0];
             record.longitude = point[1];
+            // The grid position's height is not carried over: its 0.0 is no value, so it has no height id.
             record.height = 0.0;
+            record.heightId = -1;
             converted = true;
         }
         if (converted)

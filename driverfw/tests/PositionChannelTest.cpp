@@ -144,8 +144,9 @@ TEST_F(PositionChannelTest, TimesFromEitherTimeBase)
     EXPECT_EQ(CVEKTime(SystemTimeToMjdTime(latest)), CVEKTime(SystemTimeToMjdTime(a.time)));
 }
 
-// A position the message gave no height reaches the block without a height id, so that no reader takes its
-// 0 for a height; the next position with a height has its id again.
+// A position without a height reaches the block without a height id, so that no reader takes its 0 for a
+// height: one the message gave no height, and a grid position converted to geographic, whose height is not
+// carried over even where the message had one. The next position with a height has its id again.
 TEST_F(PositionChannelTest, APositionWithoutAHeightHasNoHeightId)
 {
     Add(definitions, Position(1, 10, 30, "A"));
@@ -158,22 +159,39 @@ TEST_F(PositionChannelTest, APositionWithoutAHeightHasNoHeightId)
     slot.name = "A";
     slot.utc = Now();
     slot.lat = 52.5;
+    slot.easting = 500000;
+    slot.northing = 5800000;
     slot.height = 57.5;
-    slot.hasHeight = false;
-    ASSERT_TRUE(channel.UpdateFromDecoder(decoder, nullptr, nullptr));
+    ShiftTransform transform;
+    const struct
+    {
+        const char* name;
+        bool geographic;
+        bool hasHeight;
+        double latitude;
+    } cases[] = {{"geographic without a height", true, false, 52.5},
+                 {"grid through the transformation", false, true, 58.0}};
     SYSTEMTIME latest{};
-    ASSERT_TRUE(Write(latest));
-    sPosObsRecord written = Record(1);
-    EXPECT_EQ(written.latitude, 52.5);
-    EXPECT_EQ(written.heightId, -1);
-    EXPECT_EQ(written.height, 0.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        slot.geographic = c.geographic;
+        slot.hasHeight = c.hasHeight;
+        ASSERT_TRUE(channel.UpdateFromDecoder(decoder, nullptr, &transform));
+        ASSERT_TRUE(Write(latest));
+        sPosObsRecord written = Record(1);
+        EXPECT_EQ(written.latitude, c.latitude);
+        EXPECT_EQ(written.heightId, -1);
+        EXPECT_EQ(written.height, 0.0);
 
-    slot.hasHeight = true;
-    ASSERT_TRUE(channel.UpdateFromDecoder(decoder, nullptr, nullptr));
-    ASSERT_TRUE(Write(latest));
-    written = Record(1);
-    EXPECT_EQ(written.heightId, 3);
-    EXPECT_EQ(written.height, 57.5);
+        slot.geographic = true;
+        slot.hasHeight = true;
+        ASSERT_TRUE(channel.UpdateFromDecoder(decoder, nullptr, &transform));
+        ASSERT_TRUE(Write(latest));
+        written = Record(1);
+        EXPECT_EQ(written.heightId, 3);
+        EXPECT_EQ(written.height, 57.5);
+    }
 }
 
 TEST_F(PositionChannelTest, CoordinatesQualityAndTransformation)

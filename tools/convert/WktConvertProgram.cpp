@@ -41,8 +41,8 @@ constexpr const char* kUsage =
     "CR LF), \"x y\" or \"x y height\" in the source's units (longitude before latitude), and writes one\n"
     "line for each: \"x y height\" in the target's units, or the transformer's status text for a point it\n"
     "cannot convert (\"Not a point\" for a line that holds no two numbers, a height that is no finite\n"
-    "number, or a fourth field, which cs2cs would take as an epoch), the line and the reason on standard\n"
-    "error (with the line's number for a line that is no point).\n"
+    "number, or a fourth field, which cs2cs would take as an epoch), and on standard error the line's\n"
+    "number, its text (cut short past 60 characters) and the reason.\n"
     "A blank line holds no point: it is passed over and answered with no line.\n"
     "A definition's own TOWGS84 wins over the dataset's transformations. Between two datums that no shift\n"
     "joins, or none of whose shifts in the dataset meets both systems' areas of use, the points are\n"
@@ -333,13 +333,17 @@ std::string NoPoint(const std::string_view (&words)[4], double& x, double& y, do
     return {};
 }
 
-// The line on standard error as it was read, up to a zero byte, with the reason: after what standard output
-// holds, so that the two keep their order where they go to one place.
-void Refuse(Vek::tools::LineFilter& io, std::string_view line, const std::string& reason)
+// The line's number, which finds it in a long file, and its text as it was read, up to a zero byte and cut
+// short past kShownLine characters, with the reason: after what standard output holds, so that the two keep
+// their order where they go to one place.
+void Refuse(Vek::tools::LineFilter& io, long number, std::string_view line, const std::string& reason)
 {
+    constexpr size_t kShownLine = 60;
     io.Flush();
-    const std::string text(line);
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, text.c_str(), reason.c_str());
+    std::string text(line.substr(0, line.find('\0')));
+    if (text.size() > kShownLine)
+        text = text.substr(0, kShownLine) + "...";
+    std::fprintf(stderr, "%s: line %ld: %s: %s\n", kProgram, number, text.c_str(), reason.c_str());
 }
 } // namespace
 
@@ -404,7 +408,7 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek:
         {
             io.Write(kNotAPoint);
             io.Write("\n");
-            Refuse(io, line, std::string(kNotAPoint) + ": line " + std::to_string(lineNumber) + ": " + why);
+            Refuse(io, lineNumber, line, std::string(kNotAPoint) + ": " + why);
             result = 1;
             continue;
         }
@@ -424,7 +428,7 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output, Vek:
             const std::string text = WktTransformer::StatusText(status);
             io.Write(text);
             io.Write("\n");
-            Refuse(io, line, reason.empty() ? text : text + ": " + reason);
+            Refuse(io, lineNumber, line, reason.empty() ? text : text + ": " + reason);
             result = 1;
         }
     }

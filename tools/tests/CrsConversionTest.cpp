@@ -132,8 +132,10 @@ protected:
             return run;
         }
         std::istringstream lines(points);
+        long number = 0;
         for (std::string line; std::getline(lines, line);)
         {
+            ++number;
             std::istringstream words(line);
             double x = 0.0;
             double y = 0.0;
@@ -153,7 +155,8 @@ protected:
             EXPECT_FALSE(reason.empty()) << line << ": refused without a reason";
             const std::string text = WktTransformer::StatusText(status);
             run.out += text + "\n";
-            run.err += "vek_wkt_convert: " + line + ": " + text + ": " + reason + "\n";
+            run.err += "vek_wkt_convert: line " + std::to_string(number) + ": " + line + ": " + text + ": " +
+                       reason + "\n";
             run.status = 1;
         }
         return run;

@@ -111,7 +111,7 @@ class Runner:
 
 
 # A line of a refused point that says no more than the transformer's status.
-BARE = re.compile(r"^vek_wkt_convert: [^:]*: [A-Z][A-Za-z ]*$")
+BARE = re.compile(r"^vek_wkt_convert: line [0-9]+: [^:]*: [A-Z][A-Za-z ]*$")
 
 
 def named(stderr):
@@ -122,7 +122,7 @@ def named(stderr):
 
 
 # A point's refusal: the program, the point's line, then the status text and its reason.
-POINT_LINE = re.compile(r"^vek_wkt_convert: -?[0-9][^:]*: (.*)$")
+POINT_LINE = re.compile(r"^vek_wkt_convert: line [0-9]+: -?[0-9][^:]*: (.*)$")
 
 
 def reasons(stderr):

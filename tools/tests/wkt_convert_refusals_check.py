@@ -194,8 +194,9 @@ for label, arguments, refused, converted in (
     lines, said = run.stdout.splitlines(), run.stderr.splitlines()
     if (run.returncode != 1 or lines[:-1] != ["Transformation Failed"] * len(refused) or len(lines) != len(refused) + 1
             or lines[-1] == "Transformation Failed" or len(said) != len(refused)
-            or not all(line.startswith(f"vek_wkt_convert: {point}: Transformation Failed: ")
-                       and all(word in line for word in words) for (point, words), line in zip(refused, said))):
+            or not all(line.startswith(f"vek_wkt_convert: line {number}: {point}: Transformation Failed: ")
+                       and all(word in line for word in words)
+                       for number, ((point, words), line) in enumerate(zip(refused, said), 1))):
         failures.append(f"{label}: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
     print(f"{label}: checked")
 

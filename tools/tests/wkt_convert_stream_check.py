@@ -73,20 +73,20 @@ print("line ends LF, CR and CR LF: checked")
 # read up to the letter or the comma would be another point: each answers "Not a point" in its place,
 # standard error names the line, its number and why, and the run fails.
 for label, line, said in [
-        ("NaN height", "3 51 nan", "3 51 nan: Not a point: line 2: the height nan is no finite number"),
-        ("infinite height", "3 51 -inf", "3 51 -inf: Not a point: line 2: the height -inf is no finite"),
-        ("height beyond a double", "3 51 1e999", "3 51 1e999: Not a point: line 2: the height 1e999 is no finite"),
-        ("fourth field", "3 51 10 99", "3 51 10 99: Not a point: line 2: a fourth field (99)"),
-        ("fourth field, no number", "3 51 10 x", "3 51 10 x: Not a point: line 2: a fourth field (x)"),
-        ("height with a unit", "3 51 10m", "3 51 10m: Not a point: line 2: the height 10m is no number"),
+        ("NaN height", "3 51 nan", "line 2: 3 51 nan: Not a point: the height nan is no finite number"),
+        ("infinite height", "3 51 -inf", "line 2: 3 51 -inf: Not a point: the height -inf is no finite"),
+        ("height beyond a double", "3 51 1e999", "line 2: 3 51 1e999: Not a point: the height 1e999 is no finite"),
+        ("fourth field", "3 51 10 99", "line 2: 3 51 10 99: Not a point: a fourth field (99)"),
+        ("fourth field, no number", "3 51 10 x", "line 2: 3 51 10 x: Not a point: a fourth field (x)"),
+        ("height with a unit", "3 51 10m", "line 2: 3 51 10m: Not a point: the height 10m is no number"),
         ("height with a decimal comma", "3 51 10,5",
-         "3 51 10,5: Not a point: line 2: the height 10,5 is no number (the decimal separator is a point)"),
+         "line 2: 3 51 10,5: Not a point: the height 10,5 is no number (the decimal separator is a point)"),
         ("latitude with a decimal comma", "3 51,5",
-         "3 51,5: Not a point: line 2: the y value 51,5 is no number (the decimal separator is a point)"),
-        ("one field", "3", "3: Not a point: line 2: one field (3)"),
+         "line 2: 3 51,5: Not a point: the y value 51,5 is no number (the decimal separator is a point)"),
+        ("one field", "3", "line 2: 3: Not a point: one field (3)"),
         # A zero byte within a number: read up to it, the number would be another.
-        ("zero byte in the height", "3 51 10\0junk", "3 51 10: Not a point: line 2: field 3 holds a zero byte"),
-        ("zero byte after the latitude", "3 51\0 7", "3 51: Not a point: line 2: field 2 holds a zero byte")]:
+        ("zero byte in the height", "3 51 10\0junk", "line 2: 3 51 10: Not a point: field 3 holds a zero byte"),
+        ("zero byte after the latitude", "3 51\0 7", "line 2: 3 51: Not a point: field 2 holds a zero byte")]:
     run = subprocess.run([program, wgs84, utm31], input=f"3 52\n{line}\n3 52\n", capture_output=True, text=True)
     answers = run.stdout.splitlines()
     if (run.returncode != 1 or len(answers) != 3 or answers[1] != "Not a point" or answers[0] != answers[2]
@@ -114,10 +114,21 @@ with tempfile.TemporaryFile() as both:
     subprocess.run([program, wgs84, utm31], input=b"3 52\nx y\n3 95\n3 51\n", stdout=both, stderr=both)
     both.seek(0)
     merged = both.read().decode().splitlines()
-if len(merged) != 6 or merged[1] != "Not a point" or merged[2] != "vek_wkt_convert: x y: Not a point: line 2: the x value x is no number" \
-        or not merged[4].startswith("vek_wkt_convert: 3 95: ") or merged[3] not in merged[4]:
+if len(merged) != 6 or merged[1] != "Not a point" or merged[2] != "vek_wkt_convert: line 2: x y: Not a point: the x value x is no number" \
+        or not merged[4].startswith("vek_wkt_convert: line 3: 3 95: ") or merged[3] not in merged[4]:
     fail("answers and refusals in one file", f"{merged}")
 print("answers and refusals in one file: checked")
+
+# Deep in a long file the refusal names the line by its number, and keeps only the start of a long line's text.
+long_line = "3 95 " + "0" * 200
+run = subprocess.run([program, wgs84, utm31], input="3 52\n" * 99999 + "x y\n" + long_line + "\n",
+                     capture_output=True, text=True)
+said = run.stderr.splitlines()
+if (run.returncode != 1 or len(said) != 2
+        or said[0] != "vek_wkt_convert: line 100000: x y: Not a point: the x value x is no number"
+        or not said[1].startswith(f"vek_wkt_convert: line 100001: {long_line[:60]}...: Transformation Failed")):
+    fail("refusals in a long file", f"exit {run.returncode}, {said}")
+print("refusals in a long file: checked")
 
 # A folder as standard input cannot be read: that is no run without points.
 with tempfile.TemporaryDirectory() as scratch:

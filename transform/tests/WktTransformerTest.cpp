@@ -277,23 +277,40 @@ TEST(WktTransformer, StatusTexts)
     EXPECT_EQ(WktTransformer::GridStatusText(4), "Unknown Error");
 }
 
+// Once a row is known to cross the antimeridian its longitudes stay beyond 180 degrees, with and without a
+// height, whether the height given is kept or the height reached is asked for (height mode 1).
 TEST(WktTransformer, LongitudesWrapOnceARowCrossesTheAntimeridian)
 {
     const WktCrs utm(nullptr, wgs84_utm(1));
     const WktCrs geographic(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, nullptr, &utm, &geographic, 0);
-    ASSERT_TRUE(transformer.IsValid());
-    double x = 800000.0;
-    double y = 5000000.0;
-    transformer.TransformPoint(x, y);
-    EXPECT_LT(x, 0.0);
-    // The row starts west of 180 degrees east and ends east of it.
-    EXPECT_TRUE(transformer.DetectLongitudeWrap(200000.0, 800000.0, 5000000.0));
-    const double plain = x;
-    x = 800000.0;
-    y = 5000000.0;
-    transformer.TransformPoint(x, y);
-    EXPECT_DOUBLE_EQ(x, plain + 360.0);
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    for (const WktCrs* target : {&geographic, &ed50})
+        for (const int mode : {0, 1, 2})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << (target == &ed50 ? "ED50" : "WGS 84") << ", height mode " << mode);
+            WktTransformer transformer(nullptr, nullptr, &utm, target, 0);
+            transformer.SetHeightMode(mode);
+            ASSERT_TRUE(transformer.Reinitialise());
+            double x = 800000.0;
+            double y = 5000000.0;
+            transformer.TransformPoint(x, y);
+            EXPECT_LT(x, 0.0);
+            // The row starts west of 180 degrees east and ends east of it.
+            EXPECT_TRUE(transformer.DetectLongitudeWrap(200000.0, 800000.0, 5000000.0));
+            const double plain = x;
+            x = 800000.0;
+            y = 5000000.0;
+            transformer.TransformPoint(x, y);
+            EXPECT_DOUBLE_EQ(x, plain + 360.0);
+            x = 800000.0;
+            y = 5000000.0;
+            // At height 0, where a datum step through geocentric coordinates moves the point as without one.
+            double height = 0.0;
+            transformer.TransformPoint(x, y, height);
+            EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+            EXPECT_NEAR(x, plain + 360.0, 1e-12);
+        }
 }
 
 TEST(WktTransformer, ARowEndThatDoesNotConvertSetsNoWrap)
@@ -356,12 +373,12 @@ TEST(WktTransformer, PointsOffTheEarthOrNotNumbersAreRefusedAndLeftAlone)
         bool refused;
     } rows[] = {{&geographic, &utm, 3.0, 95.0, true},       {&geographic, &utm, 3.0, -95.0, true},
                 {&geographic, &utm, 3.0, 90.000001, true},  {&geographic, &utm, 600.0, 50.0, true},
-                {&geographic, &utm, -361.0, 50.0, true},    {&geographic, &utm, nan, 50.0, true},
+                {&geographic, &utm, -580.0, 50.0, true},    {&geographic, &utm, nan, 50.0, true},
                 {&geographic, &utm, 3.0, inf, true},        {&geographic, &ed50, 0.0, 95.0, true},
                 {&ed50, &geographic, -inf, 50.0, true},     {&utm, &geographic, nan, 5000000.0, true},
                 {&utm, &utm, 500000.0, nan, true},          {&empty, &utm, nan, 0.0, true},
                 {&empty, &utm, 3.0, 95.0, false},           {&geographic, &utm, 360.0, 90.0, false},
-                {&grads, &geographic, 0.0, 100.0001, true}, {&grads, &geographic, 401.0, 50.0, true},
+                {&grads, &geographic, 0.0, 100.0001, true}, {&grads, &geographic, 640.0, 50.0, true},
                 {&grads, &geographic, 0.0, -100.0, false},  {&grads, &geographic, 400.0, 95.0, false}};
     for (const auto& row : rows)
     {
