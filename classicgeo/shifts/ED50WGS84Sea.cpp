@@ -16,14 +16,16 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kSouthLimit = 1.0821041362364843; // 62 degrees
 constexpr double kNorthLimit = 1.1344640137963142; // 65 degrees
 // The North Sea area the ED87-ED50 polynomial was fitted on (the area of use of its WGS 84-ED87 step, and
-// its own): a fourth-order polynomial is tens of metres off a few degrees beyond it.
-constexpr double kFitSouth = 51.03, kFitNorth = 62.01, kFitWest = -5.05, kFitEast = 11.14;
+// its own): a fourth-order polynomial is tens of metres off a few degrees beyond it. North of it the modes
+// decide: the others leave the polynomial at 62 degrees, and the polynomial-only mode is chosen for it
+// there too.
+constexpr double kFitSouth = 51.03, kFitWest = -5.05, kFitEast = 11.14;
 
 // Not a number falls outside too.
 bool InFittedArea(double latitude, double longitude)
 {
     const double lat = latitude / kDegree, lon = longitude / kDegree;
-    return lat >= kFitSouth && lat <= kFitNorth && lon >= kFitWest && lon <= kFitEast;
+    return lat >= kFitSouth && lon >= kFitWest && lon <= kFitEast;
 }
 
 void Configure(CDatumShift& shift, int convention, const double t[3], const double r[3], double s)
@@ -113,9 +115,9 @@ bool CED50WGS84Sea::PolynomialHolds(double latitude, double longitude)
         VLog::LogWithFlags(
             1, VLog::Warning,
             "ED50-WGS 84 North Sea shift: a position at %.6f, %.6f degrees is refused: the ED87-ED50 "
-            "polynomial holds only in the North Sea area it was fitted on (%.2f to %.2f degrees "
-            "north, %.2f to %.2f east)",
-            latitude / kDegree, longitude / kDegree, kFitSouth, kFitNorth, kFitWest, kFitEast);
+            "polynomial holds only in the North Sea area it was fitted on (north of %.2f degrees, "
+            "%.2f to %.2f east)",
+            latitude / kDegree, longitude / kDegree, kFitSouth, kFitWest, kFitEast);
     }
     return false;
 }

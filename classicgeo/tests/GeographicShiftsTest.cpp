@@ -281,7 +281,7 @@ TEST(NorthSea, ModesByLatitude)
     EXPECT_EQ(polynomialOnly->GetMethodState(), CED50WGS84Sea::kPolynomialOnly);
     EXPECT_EQ(NorthSea(102)->GetMethodState(), CED50WGS84Sea::kAlternativeNorth);
 
-    EXPECT_NEAR(ToEd50(*polynomialOnly, 60, 3).latitude, polynomial(60), kMillimetre);
+    EXPECT_NEAR(ToEd50(*polynomialOnly, 70, 3).latitude, polynomial(70), kMillimetre);
     EXPECT_NEAR(ToEd50(*interpolated, 62, 3).latitude, polynomial(62), kMillimetre);
     // At 65 degrees only the northern step counts; it differs from the polynomial there.
     const double north65 = ToEd50(*interpolated, 65, 3).latitude;
@@ -300,9 +300,6 @@ TEST(NorthSea, ForwardAndBackAgreeInEveryBand)
         auto shift = NorthSea(shiftId);
         for (double lat : {56.0, 63.0, 68.0})
         {
-            // The polynomial-only mode has no answer north of the North Sea.
-            if (shiftId == 101 && lat > 62)
-                continue;
             const CGeographicPoint start = Geo(kWgs84Shared, lat, 2.5, 40);
             CGeographicPoint ed50, back;
             ASSERT_TRUE(shift->GeographicToGeographic(start, ed50));
@@ -327,7 +324,7 @@ TEST(NorthSea, RefusesThePolynomialOutsideItsArea)
         bool converts;
     } cases[] = {
         {1, 56, 3, true},     {1, 51.5, -4.5, true}, {101, 61.5, 10.5, true}, {1, 70, 20, true},
-        {1, 45, 3, false},    {1, 56, 20, false},    {1, 56, -10, false},     {101, 70, 3, false},
+        {1, 45, 3, false},    {1, 56, 20, false},    {1, 56, -10, false},     {101, 70, 3, true},
         {1, 63.5, 20, false}, {1, 56, nan, false},   {1, nan, 3, false},
     };
     for (const auto& c : cases)
