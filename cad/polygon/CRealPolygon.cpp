@@ -268,6 +268,22 @@ void CRealPolygon::GetConvexHull(CRealPolygon& hull) const
     hull.m_points = std::move(out);
 }
 
+namespace
+{
+// The side-of-line product of three points stepped along a straight line is not 0 once their coordinates
+// are rounded: at a UTM northing a unit of rounding is 2e-9 m, and it moves the product by that times
+// the lengths of the two legs. Points within that of a straight line count as on it, as do those within
+// the fixed tolerance that holds near the origin.
+double CollinearTolerance(const CRealPolygon::sRealPoint& a, const CRealPolygon::sRealPoint& b,
+                          const CRealPolygon::sRealPoint& c)
+{
+    const double largest = std::max(
+        {std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x), std::fabs(c.y)});
+    const double legs = std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - a.x, c.y - a.y);
+    return std::max(1e-10, 4.0 * std::numeric_limits<double>::epsilon() * largest * legs);
+}
+} // namespace
+
 int CRealPolygon::RemoveCollinearPoints()
 {
     const size_t n = m_points.size();
@@ -279,7 +295,7 @@ int CRealPolygon::RemoveCollinearPoints()
         const sRealPoint& a = m_points[i - 1];
         const sRealPoint& b = m_points[i];
         const sRealPoint& c = m_points[i + 1];
-        if (SideOfLine(a.x, a.y, b.x, b.y, c.x, c.y) != 0)
+        if (SideOfLineTol(a.x, a.y, b.x, b.y, c.x, c.y, CollinearTolerance(a, b, c)) != 0)
             kept.push_back(b);
     }
     kept.push_back(m_points.back());

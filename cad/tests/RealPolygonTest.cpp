@@ -182,6 +182,36 @@ TEST(RealPolygon, CollinearRemovalAndBlockAveraging)
     ExpectPoints(five, {{1, 0}, {3, 2}, {7, 5}});
 }
 
+// Points stepped along straight runs and turned at one corner, near the origin and on UTM grids: the runs'
+// inner points go, whatever rounding the grid's digits leave in them, and the corner and a point set off
+// by a centimetre stay.
+TEST(RealPolygon, CollinearRemovalAtMapGridCoordinates)
+{
+    const struct
+    {
+        double x0, y0, dx, dy;
+    } rows[] = {{0, 0, 7.3, 11.9},
+                {512345.678, 6234567.891, 7.3, 11.9},
+                {512345.678, 6234567.891, 0.1, 0.3},
+                {799999.5, 9999999.5, -2.5, 0.7},
+                {-98765.4, -4321987.6, 13.1, -4.9}};
+    for (const auto& row : rows)
+    {
+        CRealPolygon chain;
+        for (int k = 0; k <= 20; ++k)
+            chain.AddPoint(row.x0 + k * row.dx, row.y0 + k * row.dy, 0.0);
+        // Turned by a right angle at the last point of the first run.
+        for (int k = 1; k <= 20; ++k)
+            chain.AddPoint(row.x0 + 20 * row.dx - k * row.dy, row.y0 + 20 * row.dy + k * row.dx, 0.0);
+        const double length = std::hypot(row.dx, row.dy);
+        chain.AddPoint(chain.GetAt(40).x + 0.01 * row.dx / length, chain.GetAt(40).y + 0.01 * row.dy / length,
+                       0.0);
+        EXPECT_EQ(chain.RemoveCollinearPoints(), 38) << row.x0 << " " << row.dx;
+        ASSERT_EQ(chain.GetCount(), 4u);
+        EXPECT_EQ(chain.GetAt(1).x, row.x0 + 20 * row.dx);
+    }
+}
+
 TEST(RealPolygon, OffsetMovesEdgesOutward)
 {
     for (const bool reversed : {false, true})
