@@ -338,13 +338,16 @@ void CRealPolygon::Offset(double d)
         const sRealPoint& u = m_points[(i + n - 1) % n];
         const sRealPoint& v = m_points[i];
         const sRealPoint& w = m_points[(i + 1) % n];
-        const double h = NormalizeAngle360(DirectionDeg(u.x - v.x, u.y - v.y) + (clockwise ? 90.0 : -90.0));
-        const double g = NormalizeAngle360(DirectionDeg(w.x - v.x, w.y - v.y) + (clockwise ? -90.0 : 90.0));
+        // Worked out from the vertex: at map-grid coordinates the moved edges would carry the rounding of
+        // seven digits before the point, which a shallow corner's meeting point multiplies.
+        const double ux = u.x - v.x, uy = u.y - v.y, wx = w.x - v.x, wy = w.y - v.y;
+        const double h = NormalizeAngle360(DirectionDeg(ux, uy) + (clockwise ? 90.0 : -90.0));
+        const double g = NormalizeAngle360(DirectionDeg(wx, wy) + (clockwise ? -90.0 : 90.0));
         double vhx, vhy, uhx, uhy, vgx, vgy, wgx, wgy;
-        PolarPoint(v.x, v.y, d, h, vhx, vhy);
-        PolarPoint(u.x, u.y, d, h, uhx, uhy);
-        PolarPoint(v.x, v.y, d, g, vgx, vgy);
-        PolarPoint(w.x, w.y, d, g, wgx, wgy);
+        PolarPoint(0.0, 0.0, d, h, vhx, vhy);
+        PolarPoint(ux, uy, d, h, uhx, uhy);
+        PolarPoint(0.0, 0.0, d, g, vgx, vgy);
+        PolarPoint(wx, wy, d, g, wgx, wgy);
         double x = 0.0, y = 0.0;
         // Parallel moved edges (a straight vertex) have no meeting point: the vertex moves with its
         // first edge.
@@ -353,6 +356,8 @@ void CRealPolygon::Offset(double d)
             x = vhx;
             y = vhy;
         }
+        x += v.x;
+        y += v.y;
         moved[i] = sRealPoint(x, y, v.z);
     }
     m_points = std::move(moved);
