@@ -115,6 +115,47 @@ TEST_P(SurveyLineFarFromOrigin, AnswersAsTheSameLineNearTheOrigin)
     }
 }
 
+// Lines derived from a line at map-grid coordinates run where those of the same line near the origin run.
+TEST_P(SurveyLineFarFromOrigin, DerivedLinesMatchTheSameNearTheOrigin)
+{
+    const auto [originX, originY] = GetParam();
+    std::mt19937 random(20261219);
+    const auto expectSame = [&](const CSurveyLine& far, const CSurveyLine& near, const std::string& label)
+    {
+        ASSERT_EQ(far.GetSectionCount(), near.GetSectionCount()) << label;
+        for (int i = 0; i < near.GetSectionCount(); ++i)
+        {
+            sSectionRecord f, n;
+            far.GetSectionRecord(i, f);
+            near.GetSectionRecord(i, n);
+            EXPECT_NEAR(f.startX - originX, n.startX, kTolerance) << label << " section " << i;
+            EXPECT_NEAR(f.startY - originY, n.startY, kTolerance) << label << " section " << i;
+            EXPECT_NEAR(f.endX - originX, n.endX, kTolerance) << label << " section " << i;
+            EXPECT_NEAR(f.endY - originY, n.endY, kTolerance) << label << " section " << i;
+            EXPECT_NEAR(f.endZ, n.endZ, kTolerance) << label << " section " << i;
+            EXPECT_NEAR(f.endKp, n.endKp, kTolerance) << label << " section " << i;
+            EXPECT_NEAR(f.radius, n.radius, kTolerance) << label << " section " << i;
+        }
+    };
+    for (int k = 0; k < 30; ++k)
+    {
+        FarLine records = RandomFarLine(random, originX, originY, k % 3);
+        CSurveyLine near(records.near), far(records.far);
+        const std::string label = "line " + std::to_string(k);
+        CSurveyLine farDense, nearDense, farChords, nearChords, farTrack, nearTrack;
+        ASSERT_EQ(far.Densify(farDense, 7.5), near.Densify(nearDense, 7.5)) << label;
+        expectSame(farDense, nearDense, label + " densified");
+        ASSERT_EQ(far.ArcsToChords(farChords, 2.0), near.ArcsToChords(nearChords, 2.0)) << label;
+        expectSame(farChords, nearChords, label + " chords");
+        const double sx = near.GetStartX(CSurveyLine::kFirst), sy = near.GetStartY(CSurveyLine::kFirst);
+        ASSERT_EQ(farTrack.MakeBargeTrack(&far, 12.5, 3, sx + originX, sy + originY, 0, 30),
+                  nearTrack.MakeBargeTrack(&near, 12.5, 3, sx, sy, 0, 30))
+            << label;
+        EXPECT_GT(nearTrack.GetSectionCount(), 0) << label;
+        expectSame(farTrack, nearTrack, label + " barge track");
+    }
+}
+
 // Northern and southern UTM grids (false northing 1e7) and a local grid with negative coordinates.
 INSTANTIATE_TEST_SUITE_P(Places, SurveyLineFarFromOrigin,
                          ::testing::Values(std::pair{512345.678, 6234567.891},
