@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -77,6 +78,26 @@ void split_at_repeated_vertices(ring_list& rings)
     }
 }
 
+// Crossings are computed in floating point, so the sweep can close a ring around a spot where edges
+// nearly meet: three points a few units of rounding apart. Such a ring encloses nothing that the
+// coordinates can tell, and keeping it would make the topology of a result, and whether two areas
+// intersect, depend on where the areas lie. Its area is judged against what moving every point by a few
+// units of rounding of the ring's largest coordinate can change: the perimeter times that distance.
+bool encloses_nothing(const area_ring& ring)
+{
+    double largest = 0.0, perimeter = 0.0;
+    const size_t n = ring.points.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const area_point& p = ring.points[i];
+        const area_point& q = ring.points[(i + 1) % n];
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+        perimeter += std::hypot(q.x - p.x, q.y - p.y);
+    }
+    const double rounding = 4.0 * std::numeric_limits<double>::epsilon() * largest;
+    return std::fabs(ring_signed_area(ring)) <= rounding * perimeter;
+}
+
 } // namespace
 
 void area_binary_operation(area_operation op, const ring_list& subject, const ring_list& clip,
@@ -94,7 +115,8 @@ void area_binary_operation(area_operation op, const ring_list& subject, const ri
         Vek::cad::detail::throw_malformed_area();
     ring_list rings = Vek::cad::detail::area_sweep(op, subject, clip);
     split_at_repeated_vertices(rings);
-    std::erase_if(rings, [](const area_ring& ring) { return ring.points.size() < 3; });
+    std::erase_if(rings,
+                  [](const area_ring& ring) { return ring.points.size() < 3 || encloses_nothing(ring); });
     result = std::move(rings);
 }
 

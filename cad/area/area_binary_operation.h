@@ -5,10 +5,11 @@
 
 // Writes op applied to subject and clip into result, which may be the same object as either operand.
 // The result's outer rings run clockwise and its holes counter-clockwise; rings that touch themselves
-// are split at the repeated vertex, and rings of fewer than three points are dropped. Throws
-// std::runtime_error "malformed area given as input to area binary operation" when the operands cannot
-// be swept consistently, and std::invalid_argument for an unknown operation code; the result is then
-// left as it was.
+// are split at the repeated vertex, and rings of fewer than three points are dropped, as are rings whose
+// area is within the rounding of their coordinates (slivers the sweep's arithmetic closes where edges
+// nearly meet). Throws std::runtime_error "malformed area given as input to area binary operation" when
+// the operands cannot be swept consistently, and std::invalid_argument for an unknown operation code;
+// the result is then left as it was.
 void area_binary_operation(area_operation op, const ring_list& subject, const ring_list& clip,
                            ring_list& result);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -134,13 +135,25 @@ double triangle_area(const area_point& prev, const area_point& v, const area_poi
     return std::fabs(((next.y - prev.y) * (v.x - prev.x) - (v.y - prev.y) * (next.x - prev.x)) * 0.5);
 }
 
+// Points stepped along a straight side are off it by the rounding of their coordinates, which gives
+// their triangle an area of that rounding times its legs: already above 1e-15 for steps of metres, and
+// about 1e-8 at a UTM northing. Below that, or below 1e-15, the vertex is taken as straight.
+bool is_flat(const area_point& prev, const area_point& v, const area_point& next)
+{
+    const double largest = std::max({std::fabs(prev.x), std::fabs(prev.y), std::fabs(v.x), std::fabs(v.y),
+                                     std::fabs(next.x), std::fabs(next.y)});
+    const double legs = std::hypot(v.x - prev.x, v.y - prev.y) + std::hypot(next.x - prev.x, next.y - prev.y);
+    const double rounding = 2.0 * std::numeric_limits<double>::epsilon() * largest * legs;
+    return triangle_area(prev, v, next) < std::max(1e-15, rounding);
+}
+
 void drop_flat_vertices(std::vector<area_point>& points)
 {
     while (points.size() >= 4)
     {
         const size_t n = points.size();
         size_t i = 0;
-        while (i < n && triangle_area(points[(i + n - 1) % n], points[i], points[(i + 1) % n]) >= 1e-15)
+        while (i < n && !is_flat(points[(i + n - 1) % n], points[i], points[(i + 1) % n]))
             ++i;
         if (i == n)
             return;

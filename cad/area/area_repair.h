@@ -15,6 +15,6 @@ void offset_area(ring_list& rings, double distance);
 void insert_nearby_vertices(ring_list& rings, double tolerance);
 
 // insert_nearby_vertices, then removal of vertices whose triangle with their neighbours has no area
-// (rings keep at least three points), then the union of the list with itself. On an error of the
-// union the list is left as it was.
+// within the rounding of their coordinates (rings keep at least three points), then the union of the list
+// with itself. On an error of the union the list is left as it was.
 void clean_area(ring_list& rings, double tolerance);

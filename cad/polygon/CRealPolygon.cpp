@@ -268,6 +268,22 @@ void CRealPolygon::GetConvexHull(CRealPolygon& hull) const
     hull.m_points = std::move(out);
 }
 
+namespace
+{
+// The side-of-line product of three points stepped along a straight line is not 0 once their coordinates
+// are rounded: at a UTM northing a unit of rounding is 2e-9 m, and it moves the product by that times
+// the lengths of the two legs. Points within that of a straight line count as on it, as do those within
+// the fixed tolerance that holds near the origin.
+double CollinearTolerance(const CRealPolygon::sRealPoint& a, const CRealPolygon::sRealPoint& b,
+                          const CRealPolygon::sRealPoint& c)
+{
+    const double largest = std::max(
+        {std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x), std::fabs(c.y)});
+    const double legs = std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - a.x, c.y - a.y);
+    return std::max(1e-10, 4.0 * std::numeric_limits<double>::epsilon() * largest * legs);
+}
+} // namespace
+
 int CRealPolygon::RemoveCollinearPoints()
 {
     const size_t n = m_points.size();
@@ -279,7 +295,7 @@ int CRealPolygon::RemoveCollinearPoints()
         const sRealPoint& a = m_points[i - 1];
         const sRealPoint& b = m_points[i];
         const sRealPoint& c = m_points[i + 1];
-        if (SideOfLine(a.x, a.y, b.x, b.y, c.x, c.y) != 0)
+        if (SideOfLineTol(a.x, a.y, b.x, b.y, c.x, c.y, CollinearTolerance(a, b, c)) != 0)
             kept.push_back(b);
     }
     kept.push_back(m_points.back());
@@ -322,13 +338,16 @@ void CRealPolygon::Offset(double d)
         const sRealPoint& u = m_points[(i + n - 1) % n];
         const sRealPoint& v = m_points[i];
         const sRealPoint& w = m_points[(i + 1) % n];
-        const double h = NormalizeAngle360(DirectionDeg(u.x - v.x, u.y - v.y) + (clockwise ? 90.0 : -90.0));
-        const double g = NormalizeAngle360(DirectionDeg(w.x - v.x, w.y - v.y) + (clockwise ? -90.0 : 90.0));
+        // Worked out from the vertex: at map-grid coordinates the moved edges would carry the rounding of
+        // seven digits before the point, which a shallow corner's meeting point multiplies.
+        const double ux = u.x - v.x, uy = u.y - v.y, wx = w.x - v.x, wy = w.y - v.y;
+        const double h = NormalizeAngle360(DirectionDeg(ux, uy) + (clockwise ? 90.0 : -90.0));
+        const double g = NormalizeAngle360(DirectionDeg(wx, wy) + (clockwise ? -90.0 : 90.0));
         double vhx, vhy, uhx, uhy, vgx, vgy, wgx, wgy;
-        PolarPoint(v.x, v.y, d, h, vhx, vhy);
-        PolarPoint(u.x, u.y, d, h, uhx, uhy);
-        PolarPoint(v.x, v.y, d, g, vgx, vgy);
-        PolarPoint(w.x, w.y, d, g, wgx, wgy);
+        PolarPoint(0.0, 0.0, d, h, vhx, vhy);
+        PolarPoint(ux, uy, d, h, uhx, uhy);
+        PolarPoint(0.0, 0.0, d, g, vgx, vgy);
+        PolarPoint(wx, wy, d, g, wgx, wgy);
         double x = 0.0, y = 0.0;
         // Parallel moved edges (a straight vertex) have no meeting point: the vertex moves with its
         // first edge.
@@ -337,6 +356,8 @@ void CRealPolygon::Offset(double d)
             x = vhx;
             y = vhy;
         }
+        x += v.x;
+        y += v.y;
         moved[i] = sRealPoint(x, y, v.z);
     }
     m_points = std::move(moved);

@@ -73,8 +73,8 @@ public:
     // The plan hull, counter-clockwise from the lowest point (the rightmost of several), collinear
     // boundary points kept; below four points a copy. The output may be the polygon itself.
     void GetConvexHull(CRealPolygon& hull) const;
-    // Drops interior points of the open chain that lie on the line through their neighbours; returns
-    // how many went.
+    // Drops interior points of the open chain that lie on the line through their neighbours, within the
+    // rounding of their coordinates; returns how many went.
     int RemoveCollinearPoints();
     // Each run of n points (the last one maybe shorter) becomes its mean point; nothing for n < 2.
     void AverageBlocks(int n);

@@ -247,3 +247,23 @@ TEST(AreaBinaryOperation, MissingContoursAreReportedAsMalformed)
     }
 }
 } // namespace
+
+namespace
+{
+
+// Three triangles and a square against a square and two triangles: one crossing is computed twice a unit of
+// rounding apart, which closed a ring of three points around nothing, and only near the origin.
+TEST(AreaBinaryOperation, NoRingIsLeftAroundARoundingSpot)
+{
+    const ring_list subject = {Square(2, 0, 3, 1), Ring({{0, 0}, {4, 0}, {0, 3}}),
+                               Ring({{0, 4}, {2, 4}, {0, 0}})};
+    const ring_list clip = {Ring({{5, 1}, {6, 2}, {5, 2}}), Ring({{1, 1}, {2, 1}, {2, 0}, {1, 0}}),
+                            Ring({{4, 0}, {2, 0}, {4, 3}})};
+    const ring_list result = area_intersection(subject, clip);
+    ASSERT_EQ(result.size(), 3u);
+    for (const area_ring& ring : result)
+        EXPECT_GT(std::fabs(ring_signed_area(ring)), 0.04);
+    EXPECT_NEAR(ring_list_area(result), 0.375 + 1 + 1.0 / 24, 1e-12);
+}
+
+} // namespace

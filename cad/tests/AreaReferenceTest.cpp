@@ -13,6 +13,7 @@
 #include <numbers>
 #include <random>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -228,4 +229,114 @@ TEST(AreaReference, EvenOddGridPieceSetsAgreeWithShapely)
 {
     ExpectAgreementWithShapely(GridCases(300, 3, 0.0));
 }
+} // namespace
+
+namespace
+{
+
+struct Placement
+{
+    double scale;
+    area_point origin;
+};
+
+// The case scaled about the origin and then moved to the given place. The local copy is the moved one
+// less the place, which subtraction gives exactly: both copies hold the same shape, so only the
+// arithmetic of the operations may tell them apart.
+std::pair<Case, Case> Placed(const Case& c, const Placement& at)
+{
+    const auto move = [&](area_point p) -> area_point {
+        return {at.origin.x + at.scale * p.x, at.origin.y + at.scale * p.y};
+    };
+    const auto local = [&](area_point p) -> area_point { return {p.x - at.origin.x, p.y - at.origin.y}; };
+    Case far = c, near = c;
+    for (auto [area, local_area] : {std::pair{&far.subject, &near.subject}, std::pair{&far.clip, &near.clip}})
+        for (size_t r = 0; r < area->size(); ++r)
+            for (size_t i = 0; i < (*area)[r].points.size(); ++i)
+            {
+                (*area)[r].points[i] = move((*area)[r].points[i]);
+                (*local_area)[r].points[i] = local((*area)[r].points[i]);
+            }
+    for (size_t i = 0; i < far.points.size(); ++i)
+    {
+        far.points[i] = move(far.points[i]);
+        near.points[i] = local(far.points[i]);
+    }
+    far.offset = near.offset = c.offset * at.scale;
+    return {far, near};
+}
+
+size_t HoleCount(const ring_list& rings)
+{
+    return static_cast<size_t>(
+        std::count_if(rings.begin(), rings.end(), [](const area_ring& r) { return r.hole; }));
+}
+
+// Areas at map-grid coordinates must match the same areas near the origin: the same holes,
+// the same area and the same answer for every point. An offset computes its corners where the area lies,
+// so offset sides that met near the origin may miss by a unit of rounding far from it: only its area
+// must agree. The relative tolerance allows a few units of rounding of coordinates of 1e7 (2e-9) in
+// each product of the area sum, set against the area of the smallest features.
+void ExpectSameFarFromOrigin(const std::vector<Case>& cases, const Placement& at, double tolerance)
+{
+    for (size_t k = 0; k < cases.size(); ++k)
+    {
+        const auto [far, near] = Placed(cases[k], at);
+        const std::string label = "case " + std::to_string(k);
+        for (area_operation op : {area_op_intersection, area_op_difference, area_op_xor, area_op_union})
+        {
+            ring_list far_result, near_result;
+            area_binary_operation(op, far.subject, far.clip, far_result);
+            area_binary_operation(op, near.subject, near.clip, near_result);
+            const std::string what = label + " operation " + std::to_string(op);
+            // The ring counts may differ: a ring whose sides come within a unit of rounding of each other
+            // near the origin meets itself far from it, and is split there.
+            EXPECT_EQ(HoleCount(far_result), HoleCount(near_result)) << what;
+            const double want = ring_list_area(near_result);
+            EXPECT_NEAR(ring_list_area(far_result), want,
+                        tolerance * std::max(std::fabs(want), at.scale * at.scale))
+                << what;
+            for (size_t i = 0; i < far.points.size(); ++i)
+                EXPECT_EQ(point_in_area(far.points[i], far_result, false, false),
+                          point_in_area(near.points[i], near_result, false, false))
+                    << what << " point " << i;
+        }
+        for (size_t i = 0; i < far.points.size(); ++i)
+            EXPECT_EQ(point_in_area(far.points[i], far.subject, false, false),
+                      point_in_area(near.points[i], near.subject, false, false))
+                << label << " subject point " << i;
+        ring_list far_offset = far.subject, near_offset = near.subject;
+        offset_area(far_offset, far.offset);
+        offset_area(near_offset, near.offset);
+        const double want = ring_list_area(near_offset);
+        EXPECT_NEAR(ring_list_area(far_offset), want,
+                    tolerance * std::max(std::fabs(want), at.scale * at.scale))
+            << label << " offset";
+    }
+}
+
+class AreaFarFromOrigin : public ::testing::TestWithParam<Placement>
+{
+};
+
+TEST_P(AreaFarFromOrigin, RandomStarAreasMatchTheSameAreasNearTheOrigin)
+{
+    ExpectSameFarFromOrigin(RandomCases(100), GetParam(), 1e-6);
+}
+
+TEST_P(AreaFarFromOrigin, GridPiecesMatchTheSameAreasNearTheOrigin)
+{
+    ExpectSameFarFromOrigin(GridCases(100, 3, 0.01), GetParam(), 1e-6);
+}
+
+// Metre and centimetre features on northern and southern UTM grids (false northing 1e7) and on a local
+// grid with negative coordinates. Scales and places hold few binary digits, so that the grid pieces keep
+// their exact shape when moved: their edges then meet where they met near the origin.
+INSTANTIATE_TEST_SUITE_P(Places, AreaFarFromOrigin,
+                         ::testing::Values(Placement{1.0, {500000.0, 6200000.0}},
+                                           Placement{1.0 / 128, {799999.5, 9999999.5}},
+                                           Placement{1.0 / 64, {312345.75, 1234.5}},
+                                           Placement{1.0, {-98765.25, -4321987.5}},
+                                           Placement{1.0 / 128, {-98765.25, -4321987.5}}));
+
 } // namespace

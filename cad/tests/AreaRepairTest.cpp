@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -108,5 +109,33 @@ TEST(AreaRepair, CleanAreaDropsStraightVertices)
     ring_list flat = {Ring({{0, 0}, {1, 1}, {2, 2}})};
     clean_area(flat, 1e-6);
     EXPECT_TRUE(flat.empty());
+}
+
+// A tilted square whose sides are stepped through three more points each, near the origin and on UTM
+// grids: the stepped points go though the grid's digits leave them off the line by a unit of rounding.
+TEST(AreaRepair, CleanAreaDropsStraightVerticesAtMapGridCoordinates)
+{
+    const struct
+    {
+        double x0, y0;
+    } places[] = {{0, 0}, {512345.678, 6234567.891}, {799999.5, 9999999.5}, {-98765.4, -4321987.6}};
+    const double ux = 7.3, uy = 11.9; // one step along a side
+    for (const auto& at : places)
+    {
+        area_ring ring;
+        double x = at.x0, y = at.y0;
+        for (const auto& [dx, dy] : {std::pair{ux, uy}, {uy, -ux}, {-ux, -uy}, {-uy, ux}})
+            for (int k = 0; k < 4; ++k)
+            {
+                ring.points.push_back({x, y});
+                x += dx;
+                y += dy;
+            }
+        ring_list rings = {ring};
+        clean_area(rings, 1e-6);
+        ASSERT_EQ(rings.size(), 1u) << at.x0;
+        EXPECT_EQ(rings[0].points.size(), 4u) << at.x0;
+        EXPECT_NEAR(std::fabs(ring_signed_area(rings[0])), 16 * (ux * ux + uy * uy), 1e-6) << at.x0;
+    }
 }
 } // namespace

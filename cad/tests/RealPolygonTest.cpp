@@ -9,8 +9,10 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <sstream>
+#include <string>
 
 namespace
 {
@@ -180,6 +182,89 @@ TEST(RealPolygon, CollinearRemovalAndBlockAveraging)
     EXPECT_EQ(five.GetCount(), 5u);
     five.AverageBlocks(2);
     ExpectPoints(five, {{1, 0}, {3, 2}, {7, 5}});
+}
+
+// Points stepped along straight runs and turned at one corner, near the origin and on UTM grids: the runs'
+// inner points go, whatever rounding the grid's digits leave in them, and the corner and a point set off
+// by a centimetre stay.
+TEST(RealPolygon, CollinearRemovalAtMapGridCoordinates)
+{
+    const struct
+    {
+        double x0, y0, dx, dy;
+    } rows[] = {{0, 0, 7.3, 11.9},
+                {512345.678, 6234567.891, 7.3, 11.9},
+                {512345.678, 6234567.891, 0.1, 0.3},
+                {799999.5, 9999999.5, -2.5, 0.7},
+                {-98765.4, -4321987.6, 13.1, -4.9}};
+    for (const auto& row : rows)
+    {
+        CRealPolygon chain;
+        for (int k = 0; k <= 20; ++k)
+            chain.AddPoint(row.x0 + k * row.dx, row.y0 + k * row.dy, 0.0);
+        // Turned by a right angle at the last point of the first run.
+        for (int k = 1; k <= 20; ++k)
+            chain.AddPoint(row.x0 + 20 * row.dx - k * row.dy, row.y0 + 20 * row.dy + k * row.dx, 0.0);
+        const double length = std::hypot(row.dx, row.dy);
+        chain.AddPoint(chain.GetAt(40).x + 0.01 * row.dx / length, chain.GetAt(40).y + 0.01 * row.dy / length,
+                       0.0);
+        EXPECT_EQ(chain.RemoveCollinearPoints(), 38) << row.x0 << " " << row.dx;
+        ASSERT_EQ(chain.GetCount(), 4u);
+        EXPECT_EQ(chain.GetAt(1).x, row.x0 + 20 * row.dx);
+    }
+}
+
+// Random star polygons of metres and centimetres on UTM grids answer as the same polygons near the origin.
+// The near copy holds every far coordinate less the origin, which subtraction gives exactly.
+TEST(RealPolygon, MapGridPolygonsAnswerAsTheSameNearTheOrigin)
+{
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // Two units of rounding of a northing of 1e7.
+    constexpr double kRounding = 4e-9;
+    const struct
+    {
+        double x0, y0, size;
+    } places[] = {{512345.678, 6234567.891, 1.0}, {799999.5, 9999999.5, 0.01}, {-98765.4, -4321987.6, 0.05}};
+    for (const auto& at : places)
+        for (int k = 0; k < 50; ++k)
+        {
+            CRealPolygon far, near, farProbe, nearProbe;
+            const int n = 5 + k % 20;
+            for (int i = 0; i < n; ++i)
+            {
+                const double angle = 2 * std::numbers::pi * (i + 0.8 * unit(random)) / n;
+                const double radius = at.size * (0.5 + unit(random));
+                const double x = at.x0 + radius * std::cos(angle), y = at.y0 + radius * std::sin(angle);
+                far.AddPoint(x, y, -10 * unit(random));
+                near.AddPoint(x - at.x0, y - at.y0, far.GetAt(static_cast<size_t>(i)).z);
+            }
+            const std::string label = std::to_string(at.x0) + " polygon " + std::to_string(k);
+            // Shoelace products of a UTM coordinate and a centimetre, against areas of square centimetres.
+            EXPECT_NEAR(far.GetArea(), near.GetArea(), 1e-7 * std::fabs(near.GetArea())) << label;
+            EXPECT_EQ(far.IsClockwise(), near.IsClockwise()) << label;
+            for (int j = 0; j < 20; ++j)
+            {
+                const double x = at.x0 + 3 * at.size * (unit(random) - 0.5);
+                const double y = at.y0 + 3 * at.size * (unit(random) - 0.5);
+                farProbe.Clear();
+                nearProbe.Clear();
+                farProbe.AddPoint(x, y, 0);
+                nearProbe.AddPoint(x - at.x0, y - at.y0, 0);
+                EXPECT_EQ(far.ContainsAnyPointOf(farProbe), near.ContainsAnyPointOf(nearProbe)) << label;
+            }
+            CRealPolygon farHull, nearHull;
+            far.GetConvexHull(farHull);
+            near.GetConvexHull(nearHull);
+            EXPECT_EQ(farHull.GetCount(), nearHull.GetCount()) << label;
+            far.Offset(0.1 * at.size);
+            near.Offset(0.1 * at.size);
+            for (size_t i = 0; i < near.GetCount(); ++i)
+            {
+                EXPECT_NEAR(far.GetAt(i).x - at.x0, near.GetAt(i).x, kRounding) << label << " point " << i;
+                EXPECT_NEAR(far.GetAt(i).y - at.y0, near.GetAt(i).y, kRounding) << label << " point " << i;
+            }
+        }
 }
 
 TEST(RealPolygon, OffsetMovesEdgesOutward)

@@ -4,7 +4,9 @@
 #include "engine/project/CProfil2000.h"
 #include "engine/project/CTMProjectFile.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace Vek::engine
@@ -57,7 +59,17 @@ public:
         m_reader.m_strImportFile = path.c_str();
     }
 
-    void ReadLine(const std::string& line) override { m_reader.ProcessLine(line.c_str()); }
+    // A file whose lines end in CR alone arrives as one line.
+    void ReadLine(const std::string& line) override
+    {
+        std::size_t start = 0;
+        for (std::size_t end = line.find('\r'); end != std::string::npos; end = line.find('\r', start))
+        {
+            m_reader.ProcessLine(line.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+        m_reader.ProcessLine(line.substr(start).c_str());
+    }
 
     int CrossLineCount() const override { return m_reader.GetCounter(CProfil2000::kGeoidProfiles); }
 

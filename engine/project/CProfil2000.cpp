@@ -6,6 +6,7 @@
 #include "driverfw/settings/CVEKRegistry.h"
 #include "engine/project/CTMProjectFile.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -73,7 +74,22 @@ template <std::size_t N> void CopyCut(char (&target)[N], const char* text)
     target[N - 1] = '\0';
 }
 
-void FillField(sProfilPoint& p, int column, const CString& field)
+// A position or height that is missing or not a number must not become 0, which is a place and a
+// height like any other.
+bool ReadCoordinate(const CString& field, double& value)
+{
+    const char* text = field;
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    if (end == text || !std::isfinite(value))
+        return false;
+    while (std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    return *end == '\0';
+}
+
+// False when the field of a coordinate column holds no usable number.
+bool FillField(sProfilPoint& p, int column, const CString& field)
 {
     switch (column)
     {
@@ -87,11 +103,9 @@ void FillField(sProfilPoint& p, int column, const CString& field)
         p.riverKm = std::atof(field);
         break;
     case kRechtsw:
-        p.easting = std::atof(field);
-        break;
+        return ReadCoordinate(field, p.easting);
     case kHochw:
-        p.northing = std::atof(field);
-        break;
+        return ReadCoordinate(field, p.northing);
     case kTiefe:
         p.depth = std::atof(field);
         break;
@@ -99,8 +113,7 @@ void FillField(sProfilPoint& p, int column, const CString& field)
         CopyCut(p.section, field);
         break;
     case kHoehe:
-        p.height = std::atof(field);
-        break;
+        return ReadCoordinate(field, p.height);
     case kRnw:
         p.lowWater = std::atof(field);
         break;
@@ -119,6 +132,7 @@ void FillField(sProfilPoint& p, int column, const CString& field)
     default:
         break;
     }
+    return true;
 }
 
 CString Describe(const sProfilPoint& first, const sProfilPoint& last, const char* name)
@@ -247,6 +261,9 @@ void CProfil2000::ReadSettings()
 bool CProfil2000::ProcessLine(const CString& strLine)
 {
     CString text = strLine;
+    // A byte-order mark would hide the name of the first column.
+    if (text.Left(3) == "\xEF\xBB\xBF")
+        text = text.Mid(3);
     text.TrimLeft();
     text.Replace(',', '.');
     CStringArray fields;
@@ -268,7 +285,8 @@ bool CProfil2000::ProcessLine(const CString& strLine)
     sProfilPoint point{};
     point.pointType = -1;
     for (const auto& [column, position] : m_columns)
-        FillField(point, column, fields[position]);
+        if (!FillField(point, column, fields[position]))
+            return false;
     if (point.pointType >= 1 && point.pointType <= 4)
         AddPoint(point);
     return point.pointType >= 0 && point.pointType <= 4;

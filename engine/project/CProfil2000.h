@@ -63,7 +63,8 @@ public:
     CProfil2000& operator=(const CProfil2000&) = delete;
 
     // One text line of the file: true for a header line and for a data line of point type 0 to 4. A data
-    // line too short for a recorded column gives false and writes nothing.
+    // line too short for a recorded column, or whose easting, northing or height is empty or not a finite
+    // number, gives false and writes nothing.
     bool ProcessLine(const CString& strLine);
     void Reset();
     void IncrementCounter(int k);

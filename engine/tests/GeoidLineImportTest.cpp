@@ -372,4 +372,77 @@ TEST_F(GeoidLineImport, ImportsAndWritesThatFailSayWhy)
                   std::string("Unable to open file: ") +
                   CGeoidModel::AbbreviatePath((m_folder / "missing.txt").c_str()).GetString()});
 }
+
+// A river table as other programs write it: at map-grid coordinates, with any line end, a byte-order mark,
+// and a profile whose height is missing or not a number. The profiles that hold their heights make the model;
+// a profile without a height is left out rather than read as one at height 0.
+TEST_F(GeoidLineImport, RiverTablesWithOtherLineEndsAndMissingHeights)
+{
+    const Vek::TestSupport::TempHive hive;
+    const auto table = [](const std::string& end, const std::string& thirdHeight)
+    {
+        return "Typ;Name;Rechtsw;Hochw;Hoehe;StromKm" + end + "2;P1;512300,25;5823400;1,5;10,000" + end +
+               "4;P1;512310,25;5823400;1,5;10,010" + end + "2;P2;512300,25;5823450;3,25;10,050" + end +
+               "4;P2;512310,25;5823450;3,25;10,060" + end + "2;P3;512300,25;5823500;" + thirdHeight +
+               ";10,100" + end + "4;P3;512310,25;5823500;" + thirdHeight + ";10,110" + end;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        int profiles;
+    } sources[] = {
+        {"lf", table("\n", "2"), 3},
+        {"crlf", table("\r\n", "2"), 3},
+        {"cr", table("\r", "2"), 3},
+        {"bom", bom + table("\r\n", "2"), 3},
+        {"bom-cr", bom + table("\r", "2"), 3},
+        {"empty-height", table("\r\n", ""), 2},
+        {"nan-height", table("\r\n", "nan"), 2},
+        {"text-height", table("\r\n", "n/a"), 2},
+    };
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.name);
+        CGeoidModel& model = Source(std::string(source.name) + ".csv", source.text, 30);
+        std::vector<std::string> summaries;
+        Vek::classicgeo::GridProgress progress;
+        progress.confirm = [&](const CString& text)
+        {
+            summaries.emplace_back(text.GetString());
+            return true;
+        };
+        if (!model.ImportLineFile(&progress))
+        {
+            ADD_FAILURE() << "not imported";
+            continue;
+        }
+        EXPECT_EQ(summaries, std::vector<std::string>{
+                                 "Number of cross lines decode: " + std::to_string(source.profiles) + " \n"});
+        const std::string project = m_folder / (std::string(source.name) + ".pro");
+        if (!model.WriteModelData(project.c_str(), nullptr, -1, nullptr))
+        {
+            ADD_FAILURE() << "not written";
+            continue;
+        }
+
+        CGeoidModel reloaded;
+        reloaded.ModelId = 5;
+        reloaded.CalcKind = 31;
+        reloaded.ModelPath = project.c_str();
+        if (!reloaded.LoadLineData(-1))
+        {
+            ADD_FAILURE() << "not loaded";
+            continue;
+        }
+        EXPECT_NEAR(reloaded.GetGeoidHeight(512300.25, 5823400, 0.0), 1.5, 1e-9);
+        EXPECT_NEAR(reloaded.GetGeoidHeight(512305.25, 5823425, 0.0), 2.375, 1e-9);
+        EXPECT_NEAR(reloaded.GetGeoidHeight(512310.25, 5823450, 0.0), 3.25, 1e-9);
+        if (source.profiles == 3)
+        {
+            EXPECT_NEAR(reloaded.GetGeoidHeight(512300.25, 5823500, 0.0), 2.0, 1e-9);
+        }
+    }
+}
 } // namespace

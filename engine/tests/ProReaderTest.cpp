@@ -272,4 +272,38 @@ TEST_F(ProReaderTest, TheLogFileLiesBesideTheProject)
     EXPECT_THAT(written, ::testing::EndsWith("Conversion finished\n"));
 }
 
+// A project saved at map-grid coordinates, opened again as a CAD model: every position and height comes
+// through exactly, not rounded to the seven digits that a float would keep of a northing.
+TEST(ProReader, MapGridPositionsAndHeightsComeThroughExactly)
+{
+    TempFolder folder;
+    const std::string path = folder / "Grid.pro";
+    {
+        CTMProjectFile project(path.c_str(), FALSE, FALSE, FALSE);
+        ASSERT_EQ(project.m_nStatus, 0);
+        const int layer = project.FindOrCreateLayer("SOUNDINGS");
+        ASSERT_TRUE(project.NewPoint(512345.678901, 9876543.210987, -12.345678, "P", nullptr, nullptr, 0.0,
+                                     FALSE, layer));
+        const double x[] = {512300.000125, 512350.5, 512399.999875};
+        const double y[] = {9876500.000125, 9876550.25, 9876599.999875};
+        const double z[] = {-4.000001, 1234.567891, -0.000125};
+        ASSERT_GT(project.NewSetFromArrays(x, y, z, 3, "Route", layer, 2), 0);
+        ASSERT_TRUE(project.SaveProject(path.c_str(), 0, FALSE));
+    }
+    group target;
+    pro::reader pro;
+    pro.read(path, target, geo2::identity(), {});
+    const group& layer = child_group(target, 1);
+    const auto points = children_of<point_3d>(layer);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ((static_cast<const vertex3d<double, double>&>(*points.front())),
+              (vertex3d<double, double>{512345.678901, 9876543.210987, -12.345678}));
+    const line& route = line_named(layer, "Route");
+    ASSERT_EQ(route.pieces.size(), 1u);
+    EXPECT_EQ(dynamic_cast<const geom::line_3d&>(route.pieces[0]).points,
+              (std::vector<vertex3d<double, double>>{{512300.000125, 9876500.000125, -4.000001},
+                                                     {512350.5, 9876550.25, 1234.567891},
+                                                     {512399.999875, 9876599.999875, -0.000125}}));
+}
+
 } // namespace ProReaderTests
