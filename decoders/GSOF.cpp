@@ -417,23 +417,35 @@ bool CGSOF::ParseReport(std::span<const BYTE> report)
             break;
         // A record shorter than its kind's fields would have them read from the record behind it.
         const size_t held = std::min<size_t>(length, report.size() - at - 2);
-        if (held == length && RequiredSize(type) > length)
+        const size_t required = RequiredSize(type);
+        if (held == length && required > length)
             ++m_shortRecords;
+        else if (held < length && required > held)
+            ++m_cutRecords;
         else
             DecodeRecord(type, report.subspan(at + 2, held));
         at += static_cast<size_t>(length) + 2;
         if (at >= report.size())
-            break;
+            return true;
     }
+    // A type byte alone at the end is a record cut before its length.
+    if (report.size() - at == 1 && report[at] != 0)
+        ++m_cutRecords;
     return true;
 }
 
 std::vector<std::string> CGSOF::GetDecodeNotes() const
 {
-    if (m_shortRecords == 0)
-        return {};
-    return {std::to_string(m_shortRecords) +
-            " GSOF records not read: their length byte gives fewer bytes than the fields of their kind"};
+    std::vector<std::string> notes;
+    if (m_shortRecords != 0)
+        notes.push_back(
+            std::to_string(m_shortRecords) +
+            " GSOF records not read: their length byte gives fewer bytes than the fields of their kind");
+    if (m_cutRecords != 0)
+        notes.push_back(
+            std::to_string(m_cutRecords) +
+            " GSOF records not read: cut by the end of their report before the fields of their kind");
+    return notes;
 }
 
 bool CGSOF::DecodeRecord(BYTE type, std::span<const BYTE> data)

@@ -237,6 +237,8 @@ private:
     SYSTEMTIME m_observationTime{};
     // Records of a kind read whose length is shorter than its fields, since construction.
     uint64_t m_shortRecords = 0;
+    // Records cut by the end of their report before the fields of their kind, since construction.
+    uint64_t m_cutRecords = 0;
     // The GPS time of the report's first record that has one, made a SYSTEMTIME only when the message time
     // is used.
     bool m_hasReportTime = false;

@@ -130,6 +130,7 @@ void CIXSeaNmea::ClearValues()
     m_bHeadingRead = m_bRollRead = m_bPitchRead = m_bHeaveRead = false;
     m_bHeaveLeverRead = m_bSurgeLeverRead = m_bSwayLeverRead = false;
     m_bHeaveSpeedRead = m_bSurgeSpeedRead = m_bSwaySpeedRead = m_bHeadingRotRead = false;
+    m_nRefusedFields = 0;
     m_strSentence.clear();
     SetNavSlotsPending();
     SetVruSlotsPending();
@@ -239,6 +240,15 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
     m_bSurgeSpeedRead = ReadFiniteNumber(field(17), m_dSurgeSpeed);
     m_bSwaySpeedRead = ReadFiniteNumber(field(18), m_dSwaySpeed);
     m_bHeadingRotRead = ReadFiniteNumber(field(19), m_dHeadingRot);
+    // An empty field is a value the sensor did not send; one with text that is no decimal number was
+    // damaged on the way.
+    const bool read[] = {m_bHeadingRead,    m_bRollRead,       m_bPitchRead,     m_bHeaveRead,
+                         m_bHeaveLeverRead, m_bSurgeLeverRead, m_bSwayLeverRead, m_bHeaveSpeedRead,
+                         m_bSurgeSpeedRead, m_bSwaySpeedRead,  m_bHeadingRotRead};
+    constexpr size_t kValueFields[] = {5, 7, 9, 11, 13, 14, 15, 16, 17, 18, 19};
+    m_nRefusedFields = 0;
+    for (size_t i = 0; i < std::size(kValueFields); ++i)
+        m_nRefusedFields += !read[i] && !field(kValueFields[i]).empty() ? 1 : 0;
     unsigned int checksum = 0;
     m_bChecksumPresent = ReadHex(field(20), checksum);
     m_nChecksum = m_bChecksumPresent ? static_cast<int>(checksum) : 0;
@@ -357,9 +367,17 @@ bool CIXSeaNmea::Step(CBaseDecoder& base, const SYSTEMTIME& time,
         decoder.m_buffer.CountRefused(&Vek::framing::RejectionCounts::checksum, decoder.m_strSentence.size());
         return true;
     }
+    decoder.m_refusedValues += static_cast<uint64_t>(decoder.m_nRefusedFields);
     sink.Navigation(decoder);
     sink.Motion(decoder);
     sink.HandOver();
     decoder.ResetKeepingBytes();
     return true;
+}
+
+std::vector<std::string> CIXSeaNmea::GetDecodeNotes() const
+{
+    if (m_refusedValues == 0)
+        return {};
+    return {std::to_string(m_refusedValues) + " PHOCT values not read: their field holds no decimal number"};
 }

@@ -4,6 +4,7 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "obs/slots/NavObsStore.h"
 #include "obs/slots/SlotReads.h"
 #include "platform/mfc/CString.h"
@@ -11,12 +12,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Twelve navigation values and eight motion slots of the same roll and pitch, filled from the sentence
 // after every decode and reset.
 class CIXSeaNmea : public CPatternDecoder,
                    public Vek::obs::NavObsStore<12>,
-                   public Vek::obs::VruSlotReads<8, Vek::obs::kUpdatedSlots>
+                   public Vek::obs::VruSlotReads<8, Vek::obs::kUpdatedSlots>,
+                   public IDecodeNotes
 {
 public:
     static constexpr int kMaxSentenceLength = 256;
@@ -46,6 +49,9 @@ public:
     }
     // "T" 1, "E" 2, "I" 3, anything else 0.
     static int ParseStatus(std::string_view text);
+
+    // IDecodeNotes: the values of sentences taken whose field held text but no decimal number.
+    std::vector<std::string> GetDecodeNotes() const override;
 
     // A value counts as updated when its field held a number, an index outside the twelve always; such an
     // index has a standard deviation of -1. Roll and pitch are the sentence's one pair at any index.
@@ -117,6 +123,10 @@ public:
     bool m_bSurgeSpeedRead = false;
     bool m_bSwaySpeedRead = false;
     bool m_bHeadingRotRead = false;
+    // The fields of the last sentence that held text but no decimal number: their values are not published.
+    int m_nRefusedFields = 0;
+    // Such fields of the sentences taken since construction.
+    uint64_t m_refusedValues = 0;
     // The last sentence accepted, line end included; kept in place, so that storing it allocates nothing
     // once it has held one sentence.
     std::string m_strSentence;

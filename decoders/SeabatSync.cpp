@@ -25,8 +25,11 @@ std::optional<double> CSeabatSync::ParseNumber(std::string_view text)
     text = text.substr(first, last - first + 1);
     if (text.front() == '+')
         text.remove_prefix(1);
+    // The telegram writes its heave as a plain decimal: an exponent form is a corrupt field, not a heave
+    // of 1e300.
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -128,7 +128,9 @@ template <bool Bounded> int TakeDigits(Input<Bounded>& in, uint64_t& mantissa)
     return count;
 }
 
-// Takes the longest prefix of the form [sign] digits [. digits] [e [sign] digits] and converts it.
+// Takes the longest prefix of the form [sign] digits [. digits] and converts it. Sentences write their
+// numbers without an exponent: one that follows ("1e300") makes the field no number at all, where sscanf
+// would give a value the sender never wrote.
 template <bool Bounded> bool ScanDouble(const char*& p, int width, double& out)
 {
     Input<Bounded> in(p, width);
@@ -145,26 +147,20 @@ template <bool Bounded> bool ScanDouble(const char*& p, int width, double& out)
     if (whole + decimals == 0)
         return false;
     const char* end = in.Where();
-    bool exponent = false;
     if (in.Peek() == 'e' || in.Peek() == 'E')
     {
         in.Take();
         TakeSign(in);
         if (IsDigit(in.Peek()))
-        {
-            while (IsDigit(in.Peek()))
-                in.Take();
-            end = in.Where();
-            exponent = true;
-        }
+            return false;
     }
     p = end;
     double value = 0.0;
-    if (!exponent && whole + decimals <= kExactDecimalDigits)
+    if (whole + decimals <= kExactDecimalDigits)
         value = ExactDecimal(mantissa, decimals);
     else
     {
-        const auto result = std::from_chars(number, p, value, std::chars_format::general);
+        const auto result = std::from_chars(number, p, value, std::chars_format::fixed);
         if (result.ec != std::errc() || !std::isfinite(value))
             return false;
     }

@@ -224,6 +224,52 @@ TEST_F(GSOF, RecordRunningPastTheReportIsSkipped)
     EXPECT_EQ(decoder.GetNavObsCount(), 13);
 }
 
+// A record cut by the end of its report loses fields the receiver sent: each one is counted where the
+// replay and the driver's counts show it, and one whose fields all arrived is read as before.
+TEST_F(GSOF, ARecordCutByTheReportsEndIsCounted)
+{
+    const auto cutTo = [](GsofBytes record, size_t size)
+    {
+        record.resize(size);
+        return record;
+    };
+    const std::string cutNote =
+        "GSOF records not read: cut by the end of their report before the fields of their kind";
+    const struct
+    {
+        const char* label;
+        GsofBytes tail;
+        std::vector<std::string> notes;
+    } rows[] = {
+        {"an INS solution cut to 60 bytes", cutTo(GsofIns(49, {}), 60), {"1 " + cutNote}},
+        {"a position cut after its length byte",
+         cutTo(GsofLatLonHeight(2, 0.9, -0.05, 43.25), 2),
+         {"1 " + cutNote}},
+        {"a type byte alone", GsofBytes{2}, {"1 " + cutNote}},
+        {"a position time whose length claims one byte more",
+         []
+         {
+             GsofBytes record = GsofPositionTime(kWeek, 2000);
+             ++record[1];
+             return record;
+         }(),
+         {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        CGSOF fresh(18.0, 0);
+        bool decoded = false;
+        for (const GsofBytes& packet : GsofPackets(Cat({GsofPositionTime(kWeek, 1000), row.tail}), 1))
+        {
+            fresh.AppendData(packet.data(), static_cast<int>(packet.size()));
+            decoded = fresh.Decode(&received, false);
+        }
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(fresh.GetDecodeNotes(), row.notes);
+    }
+}
+
 // A record whose length byte gives fewer bytes than the fields of its kind is not read: its fields would be
 // taken from the type, length and data of the record behind it, and published as the receiver's.
 TEST_F(GSOF, ARecordShorterThanItsFieldsIsNotRead)

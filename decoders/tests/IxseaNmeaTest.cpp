@@ -245,10 +245,25 @@ TEST_F(Phoct, NumbersInEveryForm)
         bool updated;
     };
     const Heading headings[] = {
-        {"123.456", 123.456, true}, {"-0.5", -0.5, true},   {" 12.5", 12.5, true}, {"+12.5", 12.5, true},
-        {"12.5e1", 125.0, true},    {"7.", 7.0, true},      {".25", 0.25, true},   {"0x10", 16.0, true},
-        {"12abc", 12.0, true},      {"abc", 0.0, false},    {"", 0.0, false},      {"+-1", 0.0, false},
-        {"1e999", 0.0, false},      {"-1e999", 0.0, false}, {"nan", 0.0, false},
+        {"123.456", 123.456, true},
+        {"-0.5", -0.5, true},
+        {" 12.5", 12.5, true},
+        {"+12.5", 12.5, true},
+        {"7.", 7.0, true},
+        {".25", 0.25, true},
+        {"12abc", 12.0, true},
+        {"abc", 0.0, false},
+        {"", 0.0, false},
+        {"+-1", 0.0, false},
+        {"1e999", 0.0, false},
+        {"-1e999", 0.0, false},
+        {"nan", 0.0, false},
+        // The sentence writes plain decimals: an exponent or a hexadecimal number is a damaged field.
+        {"12.5e1", 0.0, false},
+        {"1e300", 0.0, false},
+        {"-4.5E-3", 0.0, false},
+        {"0x10", 0.0, false},
+        {"0x1p1000", 0.0, false},
     };
     for (const Heading& h : headings)
     {

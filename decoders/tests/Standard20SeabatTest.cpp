@@ -90,11 +90,13 @@ TEST(SeabatSync, ATelegramCutShortOrWithoutANumberIsDropped)
 {
     CSeabatSync decoder;
     const Bytes good = EncodeSeabatSync("0.1234");
-    for (const char* text : {"abc", "1.2.3", "", "nan", "inf"})
+    uint64_t refused = 0;
+    for (const char* text : {"abc", "1.2.3", "", "nan", "inf", "1e300", "-9E+9", "0x10", "1.5e-3"})
     {
         SCOPED_TRACE(text);
         EXPECT_FALSE(Take(decoder, EncodeSeabatSync(text)));
         EXPECT_EQ(decoder.m_buffer.GetSize(), 0);
+        EXPECT_EQ(decoder.GetRejections().unread, ++refused);
     }
     const Bytes cut(good.begin(), good.begin() + 12);
     ASSERT_TRUE(Take(decoder, Join({cut, good})));

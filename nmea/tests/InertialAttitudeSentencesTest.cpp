@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 TEST(NmeaPhinsATT, HeaveOutlivesTheAttitudeSentences)
 {
     CNmeaPhinsATT att;
@@ -57,12 +55,10 @@ TEST(NmeaPhins, ThreeValuesAndTheStatusWord)
 
     CNmeaPhinsSTDPOS stdpos;
     ASSERT_EQ(DecodeBody(stdpos, "$PIXSE,STDPOS,0.1,1e300,x"), 1);
-    EXPECT_EQ(stdpos.GetValidity(), 3u);
+    EXPECT_EQ(stdpos.GetValidity(), 1u) << "a sentence writes no exponent: 1e300 is no standard deviation";
     float f = 0;
     stdpos.GetValue1(f);
     EXPECT_EQ(f, 0.1f);
-    stdpos.GetValue2(f);
-    EXPECT_TRUE(std::isinf(f));
 
     CNmeaPhinsSTDSPD stdspd;
     ASSERT_EQ(DecodeBody(stdspd, "$PIXSE,STDSPD,0.5,1e300,0.25"), 1);

@@ -369,4 +369,51 @@ TEST(ReplayProgram, PositionsFollowTheDriversDefaultRate)
         EXPECT_EQ(updated, 4) << keyword;
     }
 }
+
+// What a decoder refused of a text field or a record that a person would otherwise never learn of is said in
+// the program's summary, and its value is nowhere in what it printed.
+TEST(ReplayProgram, RefusedFieldsAndRecordsAreCountedInTheSummary)
+{
+    using namespace Vek::decoders::test;
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    PhoctSentence corrupt;
+    corrupt.heading = "1e300";
+    corrupt.roll = "0x1p1000";
+    GsofBytes cutIns = GsofIns(49, {});
+    cutIns.resize(60);
+    const struct
+    {
+        const char* keyword;
+        std::vector<Bytes> datagrams;
+        std::string said;
+        std::string notPrinted;
+    } rows[] = {
+        {"IXSEA_NMEA",
+         {bytes(EncodePhoct(corrupt)), bytes(EncodePhoct({}))},
+         "vek_replay: 2 PHOCT values not read: their field holds no decimal number\n",
+         "e+300"},
+        {"SEABAT_SYNC",
+         {EncodeSeabatSync("1e300"), EncodeSeabatSync("0.1234")},
+         "0 bytes of garbage, 1 not read\n",
+         "e+301"},
+        {"GSOF",
+         {GsofPacket(Join({GsofPositionTime(2300, 1000), cutIns}), 1, 0, 0)},
+         "vek_replay: 1 GSOF records not read: cut by the end of their report before the fields of their "
+         "kind\n",
+         "position 0 name=\"REFERENCE\" updated=1"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.keyword);
+        Vek::TestSupport::TempFolder folder;
+        const std::string capture = folder / "replay.capture";
+        ASSERT_TRUE(Vek::tools::WriteCapture(capture, row.datagrams));
+        const Vek::TestSupport::ProgramRun run =
+            Vek::TestSupport::run_program_streams({VEK_REPLAY_PROGRAM, "--start", std::to_string(kStart),
+                                                   "--interval", "20", row.keyword, capture});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find(row.notPrinted), std::string::npos) << run.out;
+    }
+}
 } // namespace
