@@ -242,6 +242,38 @@ TEST(PhinsDecoder, TheTagTakesTheWeekNearestTheReceiveTime)
     }
 }
 
+// A time of week outside the week, or a hundredths byte of 100 or more, names no time: carried over,
+// it stamped the record in another week (a negative time of week named none, read as an unset time). The
+// record is passed over when its own time is asked for and taken with the receive time otherwise.
+TEST(PhinsDecoder, ATagThatNamesNoTimeIsRefused)
+{
+    const SYSTEMTIME received = Time(2024, 5, 1, 0, 0, 2);
+    struct Row
+    {
+        const char* label;
+        int32_t seconds;
+        uint8_t hundredths;
+    };
+    const Row rows[] = {
+        {"negative", -1, 0},
+        {"a week's length", 604800, 0},
+        {"far beyond the week", 2000000000, 0},
+        {"a hundred hundredths", 5, 100},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        PhinsRecord record;
+        record.seconds = row.seconds;
+        record.hundredths = row.hundredths;
+        PhinsBinaryNavDecoder sensorTimed;
+        EXPECT_FALSE(FeedStream(sensorTimed, EncodePhins(record), received, true));
+        EXPECT_EQ(sensorTimed.GetRejections().unread, 1u);
+        PhinsBinaryNavDecoder receiveTimed;
+        EXPECT_TRUE(FeedStream(receiveTimed, EncodePhins(record), received, false));
+    }
+}
+
 TEST(PhinsDecoder, TheCrcAgreesWithCrcmod)
 {
     const Bytes record = EncodePhins({});
