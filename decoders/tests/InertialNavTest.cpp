@@ -148,6 +148,24 @@ TEST(Ins1Decoder, TheTagTakesTheHourNearestTheReceiveTime)
     }
 }
 
+// The 22-bit tag holds up to 4194 s, but milliseconds of an hour or more name no time of the hour: taken
+// modulo the hour, 3600500 was stamped half a second into it. Such a fix is passed over when its own time
+// is asked for and taken with the receive time otherwise.
+TEST(Ins1Decoder, ATagPastTheHourIsRefused)
+{
+    for (const uint32_t tag : {3600000u, 3600500u, 4194303u})
+    {
+        SCOPED_TRACE(tag);
+        Ins1Record record;
+        record.tag = tag;
+        IXSeaUSBLINS1Decoder sensorTimed;
+        EXPECT_FALSE(FeedStream(sensorTimed, EncodeIns1(record), Time(2024, 5, 1, 10, 30, 0), true));
+        EXPECT_EQ(sensorTimed.GetRejections().unread, 1u);
+        IXSeaUSBLINS1Decoder receiveTimed;
+        EXPECT_TRUE(FeedStream(receiveTimed, EncodeIns1(record), Time(2024, 5, 1, 10, 30, 0), false));
+    }
+}
+
 TEST(PhinsDecoder, DecodesTheRecordOfItsLayout)
 {
     PhinsBinaryNavDecoder decoder;
