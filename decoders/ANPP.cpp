@@ -234,7 +234,8 @@ bool CANPP::PacketTime(uint8_t id, SYSTEMTIME& time) const
     default:
         return false;
     }
-    if (!Bit(fields.U32(filter), 3))
+    // Microseconds of a whole second or more name no time, as a clear UTC bit says none.
+    if (!Bit(fields.U32(filter), 3) || fields.U32(seconds + 4) >= 1000000u)
         return false;
     time = UnixTimeToSystemTime(fields.U32(seconds), fields.U32(seconds + 4));
     return true;

@@ -1,5 +1,6 @@
 #include "decoders/AtsBinary.h"
 
+#include "core/time/TimeOfDayFields.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/CTerminatedDecoder.h"
 
@@ -87,9 +88,13 @@ bool CNautronicsBinary::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             std::copy_n(telegram.begin(), kMessageLength, m_telegram.begin());
             m_Message = ReadMessage(m_telegram);
             m_dataTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-            if (useMessageTime)
-                m_dataTime = Vek::framing::TimeOfDayNear(m_dataTime, m_Message.nHour, m_Message.nMinute,
-                                                         m_Message.nSecond + m_Message.nMillisecond / 1000.0);
+            if (!useMessageTime)
+                return true;
+            const double seconds = m_Message.nSecond + m_Message.nMillisecond / 1000.0;
+            // A clock past its fields' range names no time; stamped, it would land on another day.
+            if (!Vek::core::ClockSecondsOfDay(m_Message.nHour, m_Message.nMinute, seconds))
+                return false;
+            m_dataTime = Vek::framing::TimeOfDayNear(m_dataTime, m_Message.nHour, m_Message.nMinute, seconds);
             return true;
         });
 }

@@ -228,6 +228,9 @@ char* Vek::decoders::gsof::PutSecondsText(char* at, uint32_t milliseconds)
 
 SYSTEMTIME CGSOF::GpsToSystemTime(uint16_t week, uint32_t milliseconds, double leapSeconds)
 {
+    // A time of week past the week's end is no time: carried over, it would name a later week.
+    if (milliseconds >= 7 * kMillisecondsPerDay)
+        return SYSTEMTIME{};
     // Whole leap seconds, as receivers and settings give them, are taken in integer milliseconds: the time
     // type's way, through seconds in doubles, libm and the calendar split, was the dearest step of a
     // report's time tag. For leaps within a week its doubles stay far from the half milliseconds it rounds
@@ -534,7 +537,7 @@ bool CGSOF::DecodeRecord(BYTE type, std::span<const BYTE> data)
 
 void CGSOF::SetReportTime(uint16_t week, uint32_t milliseconds)
 {
-    if (m_hasReportTime)
+    if (m_hasReportTime || milliseconds >= 7 * kMillisecondsPerDay)
         return;
     m_hasReportTime = true;
     m_reportWeek = week;
@@ -733,7 +736,9 @@ void CGSOF::FillVruSlotsOnRead()
 
 void CGSOF::FillTimeTagSlot()
 {
-    m_timeTagSlots[0].valid = (m_received & kBitCurrentTime) != 0 && (m_currentTime.flags & 1) != 0;
+    // A time of week past the week's end is no time, whatever the receiver's valid bit says.
+    m_timeTagSlots[0].valid = (m_received & kBitCurrentTime) != 0 && (m_currentTime.flags & 1) != 0 &&
+                              m_currentTime.milliseconds < 7 * kMillisecondsPerDay;
     m_timeTagComplete = false;
 }
 

@@ -42,6 +42,12 @@ bool IXSeaUSBLINS1Decoder::ChecksumMatches(std::span<const BYTE> record)
     return Vek::encoding::NmeaChecksum(summed) == record[kRecordSize - 1];
 }
 
+uint32_t IXSeaUSBLINS1Decoder::TimeTagOf(std::span<const BYTE> record)
+{
+    const Vek::framing::FieldReader fields(record, false);
+    return fields.U16(16) | static_cast<uint32_t>(record[18] & 0x3F) << 16;
+}
+
 CVEKTime IXSeaUSBLINS1Decoder::TagTime(const CVEKTime& received, uint32_t tag)
 {
     constexpr double kHour = 3600.0;
@@ -94,6 +100,13 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         }
         if ((record[1] & 7) == kRecordType)
         {
+            // A tag of an hour's milliseconds or more names no time of the hour, where it was taken modulo
+            // the hour.
+            if (useMessageTime && TimeTagOf(record) >= static_cast<uint32_t>(kMillisecondsPerHour))
+            {
+                m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kRecordSize);
+                continue;
+            }
             DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
             RemoveLeadingBytes(kRecordSize);
             m_bMessageDecoded = true;
@@ -116,7 +129,7 @@ void IXSeaUSBLINS1Decoder::DecodeRecord(std::span<const BYTE> record, const SYST
     m_dEllipseMinor = AccuracyClass(record[13] >> 1);
     m_dEllipseOrientation = (record[13] >> 4) * kOrientationStep;
     m_dHeightStdDev = AccuracyClass(record[14] >> 1);
-    const uint32_t tag = fields.U16(16) | static_cast<uint32_t>(record[18] & 0x3F) << 16;
+    const uint32_t tag = TimeTagOf(record);
     const CVEKTime receivedTime(SystemTimeToMjdTime(received));
     m_time = useMessageTime ? TagTime(receivedTime, tag) : receivedTime;
     m_systemTime = TimeToSystemTime(m_time);

@@ -89,4 +89,6 @@ public:
 
 private:
     void DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received, bool useMessageTime);
+    // The record's 22-bit time tag, milliseconds into the hour.
+    static uint32_t TimeTagOf(std::span<const BYTE> record);
 };

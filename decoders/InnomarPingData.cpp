@@ -1,5 +1,7 @@
 #include "decoders/InnomarPingData.h"
 
+#include "core/time/TimeOfDayFields.h"
+#include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
 
 #include <algorithm>
@@ -123,8 +125,14 @@ CVEKTime InnomarData::GetTime() const
     const int day = Number(date, 0, 2, time, date);
     const int month = Number(date, 3, 2, time, date);
     const int year = Number(date, 6, 4, time, date);
-    return CVEKTime(year, month, day, Number(time, 0, 2, time, date), Number(time, 3, 2, time, date),
-                    Number(time, 6, 2, time, date));
+    const CVEKTime stamp =
+        Vek::core::CalendarTime(year, month, day, Number(time, 0, 2, time, date),
+                                Number(time, 3, 2, time, date), Number(time, 6, 2, time, date));
+    // Fields past their range would carry over into another day, which the profiler never named.
+    if (!stamp.IsValid())
+        Fail("Failed to create a timestamp out of the time and date strings. Time: " + time +
+             ". Date: " + date + ". Reported error: no day or time of the calendar");
+    return stamp;
 }
 
 const IChannelData& InnomarData::GetChannel(int index) const

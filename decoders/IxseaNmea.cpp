@@ -4,6 +4,8 @@
 #include "core/encoding/crc.h"
 #include "core/text/FiniteNumber.h"
 #include "core/time/TimeConversions.h"
+#include "core/time/TimeOfDayFields.h"
+#include "driverfw/framing/CTerminatedDecoder.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
@@ -208,12 +211,27 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
 
     const std::string_view time = field(2);
     const std::string_view validity = field(3);
-    const bool timeValid = time.size() == 10 && validity.size() == 1 && validity[0] == 'T';
+    // Each of hours, minutes, seconds and milliseconds is its digits: a sign or a blank among them would
+    // read as another time, and a clock past its field's range would be put on another day.
+    const auto digits = [&](size_t at, size_t count)
+    {
+        const std::string_view part = time.substr(at, count);
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const bool timeRead = time.size() == 10 && digits(0, 6) && digits(7, 3);
+    std::optional<double> clock;
+    if (timeRead)
+    {
+        const auto part = [&](size_t at, size_t count)
+        { return static_cast<WORD>(ReadInt(std::string_view(time.data() + at, count))); };
+        clock = Vek::core::ClockSecondsOfDay(part(0, 2), part(2, 2), part(4, 2) + part(7, 3) * 0.001);
+    }
+    const bool timeValid = clock && validity.size() == 1 && validity[0] == 'T';
     if (useMessageTime && !timeValid)
         return false;
 
     m_nVersion = version;
-    if (time.size() == 10)
+    if (timeRead)
     {
         const auto part = [&](size_t at, size_t count)
         { return static_cast<WORD>(ReadInt(std::string_view(time.data() + at, count))); };
@@ -263,14 +281,9 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
         m_dataTime = *dataTime;
     if (useMessageTime)
     {
-        SYSTEMTIME messageTime = m_dataTime;
-        messageTime.wHour = m_wHour;
-        messageTime.wMinute = m_wMinute;
-        messageTime.wSecond = m_wSecond;
-        messageTime.wMilliseconds = m_wMilliseconds;
         // A time of day just before midnight received just after it belongs to the day before.
-        AlignSystemTimeDay(messageTime, m_dataTime);
-        m_dataTime = messageTime;
+        m_dataTime =
+            Vek::framing::TimeOfDayNear(m_dataTime, m_wHour, m_wMinute, m_wSecond + m_wMilliseconds / 1000.0);
     }
     return true;
 }

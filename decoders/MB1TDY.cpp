@@ -1,6 +1,7 @@
 #include "decoders/MB1TDY.h"
 
 #include "core/time/TimeConversions.h"
+#include "core/time/TimeOfDayFields.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/DecoderBuffer.h"
@@ -20,6 +21,8 @@ constexpr size_t kPingInfoLength = 45;
 constexpr size_t kBathyHeaderLength = 12;
 constexpr size_t kSidescanHeaderLength = 15;
 constexpr int kQualityFromVersion = 6;
+// The time records count fractions of a second in 10 µs.
+constexpr double kFractionPerSecond = 100000.0;
 
 // Header fields of a "TDYMB01" message.
 constexpr size_t kTotalLength = 7;
@@ -191,11 +194,16 @@ bool CMB1_TDY::ParseTimeStamp(std::span<const uint8_t> message)
     const int day = f.U16(14);
     const int hour = f.U16(16);
     const int minute = f.U16(18);
-    const double seconds = f.U16(20) + f.U32(22) * 0.00001;
+    const uint32_t fraction = f.U32(22);
+    const double seconds = f.U16(20) + static_cast<double>(fraction) / kFractionPerSecond;
+    const CVEKTime time = Vek::core::CalendarTime(year, month, day, hour, minute, seconds);
+    // A stamp whose fields name no time is no stamp, rather than one of the day they carry over to.
+    if (fraction >= kFractionPerSecond || !time.IsValid())
+        return false;
     Vek::obs::TimeTagSlot& slot = m_timeTagSlots[0];
     slot.text.Format("MB1 RTA1 %04d-%02d-%02d %02d:%02d:%06.3f (%d bytes)", year, month, day, hour, minute,
                      seconds, static_cast<int>(f.U32(27)));
-    slot.time = TimeToSystemTime(CVEKTime(year, month, day, hour, minute, seconds));
+    slot.time = TimeToSystemTime(time);
     return true;
 }
 
@@ -245,9 +253,6 @@ bool CMB1_TDY::ParsePing(std::span<const uint8_t> message, const SYSTEMTIME& tim
             return false;
     }
 
-    std::copy_n(message.begin(), kHeaderLength, m_header.begin());
-    slot.pingNumber = static_cast<int>(f.U32(kPingNumber));
-    slot.status = sensorTime ? 0 : 2;
     TimeRecord record;
     if (sensorTime)
         record = {f.U16(timeOffset + 8),
@@ -265,7 +270,15 @@ bool CMB1_TDY::ParsePing(std::span<const uint8_t> message, const SYSTEMTIME& tim
                   static_cast<uint8_t>(time.wMinute),
                   static_cast<uint8_t>(time.wSecond),
                   uint64_t{time.wMilliseconds} * 100};
-    slot.time = PingTime(record);
+    const SYSTEMTIME pingTime = PingTime(record);
+    // A sensor clock that names no time: a ping stamped with the day its fields carry over to would sit
+    // among the pings of another day.
+    if (sensorTime && pingTime.wYear == 0)
+        return false;
+    std::copy_n(message.begin(), kHeaderLength, m_header.begin());
+    slot.pingNumber = static_cast<int>(f.U32(kPingNumber));
+    slot.status = sensorTime ? 0 : 2;
+    slot.time = pingTime;
     if (pingInfoOffset != 0)
         m_sampleRate = f.F32(pingInfoOffset + 7);
     if (m_kind == kBathy)
@@ -310,8 +323,11 @@ CString CMB1_TDY::SystemName() const
 
 SYSTEMTIME CMB1_TDY::PingTime(const TimeRecord& time)
 {
-    return TimeToSystemTime(CVEKTime(time.year, time.month, time.day, time.hour, time.minute,
-                                     time.second + static_cast<double>(time.fraction) * 0.00001));
+    if (time.fraction >= kFractionPerSecond)
+        return SYSTEMTIME{};
+    return TimeToSystemTime(
+        Vek::core::CalendarTime(time.year, time.month, time.day, time.hour, time.minute,
+                                time.second + static_cast<double>(time.fraction) / kFractionPerSecond));
 }
 
 void CMB1_TDY::GetBeamRangeAngle(int, int j, int32_t& beamNumber, double& timeOffset, double& travelTime,

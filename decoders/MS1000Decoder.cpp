@@ -114,6 +114,10 @@ bool CMS1000Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         {
             if (FieldReader(message, false).U32(16) == 0)
                 return false;
+            // Milliseconds of a whole second or more name no time: carried over, they would stamp the
+            // message up to 49 days later.
+            if (useMessageTime && FieldReader(message, false).U32(100) >= 1000)
+                return false;
             m_startTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
             TakeMessage(message, useMessageTime);
             return true;

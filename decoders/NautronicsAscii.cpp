@@ -2,6 +2,7 @@
 
 #include "core/text/FiniteNumber.h"
 #include "core/text/TextFields.h"
+#include "core/time/TimeOfDayFields.h"
 
 #include <cstdlib>
 #include <string>
@@ -48,7 +49,13 @@ bool CNautronicsAscii::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     m_wSeconds = Word(timeParts[2]);
     m_wMilliSeconds = parts == 4 ? Word(timeParts[3]) : 0;
     if (useMessageTime)
-        SetMessageTime(dataTime, m_wHours, m_wMinutes, m_wSeconds + m_wMilliSeconds / 1000.0);
+    {
+        const double seconds = m_wSeconds + m_wMilliSeconds / 1000.0;
+        // A clock past its fields' range names no time; stamped, it would land on another day.
+        if (!Vek::core::ClockSecondsOfDay(m_wHours, m_wMinutes, seconds))
+            return false;
+        SetMessageTime(dataTime, m_wHours, m_wMinutes, seconds);
+    }
     else
         SetMessageTime(dataTime);
 

@@ -55,7 +55,11 @@ bool PhinsBinaryNavDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         const std::span<const BYTE> record = m_buffer.Span().first(kRecordSize);
         if (CrcMatches(record))
         {
-            DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
+            if (!DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime))
+            {
+                m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kRecordSize);
+                continue;
+            }
             RemoveLeadingBytes(kRecordSize);
             m_bMessageDecoded = true;
             return true;
@@ -65,16 +69,23 @@ bool PhinsBinaryNavDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     }
 }
 
-void PhinsBinaryNavDecoder::DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received,
+bool PhinsBinaryNavDecoder::DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received,
                                          bool useMessageTime)
 {
     const Vek::framing::FieldReader fields(record, true);
-    m_time = received;
     if (useMessageTime)
     {
-        const double secondsOfWeek = fields.I32(1) + fields.U8(5) / 100.0;
-        m_time = TimeToSystemTime(TagTime(CVEKTime(SystemTimeToMjdTime(received)), secondsOfWeek));
+        // A time of week outside the week, or hundredths of a hundred or more, name no time: carried
+        // over, they would stamp the record in another week.
+        const int32_t whole = fields.I32(1);
+        const uint8_t hundredths = fields.U8(5);
+        if (whole < 0 || whole >= static_cast<int32_t>(VekTimeConstants::SecondsPerWeek) || hundredths >= 100)
+            return false;
+        m_time =
+            TimeToSystemTime(TagTime(CVEKTime(SystemTimeToMjdTime(received)), whole + hundredths / 100.0));
     }
+    else
+        m_time = received;
     m_dLatitude = fields.I32(6) * kLatLonScale;
     m_dLongitude = fields.I32(10) * kLatLonScale;
     m_dHeight = fields.I32(14) / 100.0;
@@ -91,6 +102,7 @@ void PhinsBinaryNavDecoder::DecodeRecord(std::span<const BYTE> record, const SYS
     m_dRateX = fields.I16(34) * -0.1 * kAngleScale;
     m_dRateZ = fields.I16(36) * kAngleScale;
     m_nStatus = fields.U16(38) == 0 ? 1 : -1;
+    return true;
 }
 
 CString PhinsBinaryNavDecoder::GetNavObsName(int i)

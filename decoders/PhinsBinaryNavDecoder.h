@@ -106,5 +106,6 @@ public:
     int m_nStatus = 0;
 
 private:
-    void DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received, bool useMessageTime);
+    // False, with nothing taken, for a record whose own time is asked for and names none.
+    bool DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received, bool useMessageTime);
 };

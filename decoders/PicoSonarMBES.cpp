@@ -12,6 +12,7 @@ using Vek::framing::FieldReader;
 namespace
 {
 constexpr uint8_t kMagicBytes[4] = {0xE5, 0x3B, 0xC0, 0x51};
+constexpr uint32_t kMicrosecondsPerSecond = 1000000;
 } // namespace
 
 CPicoMBESDecoder::CPicoMBESDecoder()
@@ -64,6 +65,13 @@ bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
                       held.size(), static_cast<unsigned long long>(size));
             return false;
         }
+        // Microseconds of a whole second or more name no time: carried over, they would stamp the ping
+        // in a later second.
+        if (useMessageTime && FieldReader(held, false).U32(8) >= kMicrosecondsPerSecond)
+        {
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, static_cast<size_t>(size));
+            continue;
+        }
         ReadPing(held.first(size), dataTime, useMessageTime);
         RemoveLeadingBytes(static_cast<int>(size));
         m_bMessageDecoded = true;
@@ -84,8 +92,8 @@ void CPicoMBESDecoder::ReadPing(std::span<const uint8_t> ping, const SYSTEMTIME*
     Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
     if (useMessageTime)
     {
-        const int64_t seconds = f.U32(12);
-        slot.time = TimeToSystemTime(CVEKTime(TimeT64ToMjdTime(&seconds)) + f.U32(8) * 1e-6);
+        // Seconds since 1970 in UTC, whatever the machine's time zone.
+        slot.time = TimeToSystemTime(CVEKTime(f.U32(12) + f.U32(8) * 1e-6));
     }
     else
         slot.time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};

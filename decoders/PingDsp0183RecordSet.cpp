@@ -1,8 +1,11 @@
 #include "decoders/PingDsp0183RecordSet.h"
 
+#include "core/time/TimeConversions.h"
+#include "core/time/TimeOfDayFields.h"
 #include "nmea/Nmea0183.h"
 
 #include <cmath>
+#include <optional>
 
 PingDsp0183RecordSet::PingDsp0183RecordSet()
     : m_sentences{{kGGA, &m_gga}, {kHDT, &m_hdt},     {kRMC, &m_rmc},
@@ -84,7 +87,11 @@ bool PingDsp0183RecordSet::GetSentenceTime(int id, SYSTEMTIME& out) const
     const bool hasDate = GetDate(id, year, month, day);
     int hours = 0, minutes = 0;
     double seconds = 0.0;
-    const bool hasTime = GetTimeOfDay(id, hours, minutes, seconds);
+    // A clock past its fields' range names no time; the leap second is given as its day's last millisecond.
+    std::optional<double> clock;
+    if (GetTimeOfDay(id, hours, minutes, seconds))
+        clock = Vek::core::ClockSecondsOfDay(hours, minutes, seconds);
+    const bool hasTime = clock.has_value();
     if (hasDate)
     {
         out.wYear = static_cast<WORD>(year);
@@ -93,11 +100,18 @@ bool PingDsp0183RecordSet::GetSentenceTime(int id, SYSTEMTIME& out) const
     }
     if (hasTime)
     {
+        if (seconds >= 60.0)
+            seconds = *clock - (hours * 3600.0 + minutes * 60.0);
         const double whole = std::trunc(seconds);
         out.wHour = static_cast<WORD>(hours);
         out.wMinute = static_cast<WORD>(minutes);
         out.wSecond = static_cast<WORD>(whole);
-        out.wMilliseconds = static_cast<WORD>((seconds - whole) * 1000.0);
+        // Truncated, but not by the rounding error of a fraction read from text: 59.9 s is 900 ms.
+        out.wMilliseconds = static_cast<WORD>(std::floor((seconds - whole) * 1000.0 + 1e-6));
+        // A time of day without its date goes on the stamp's date nearest to it: a sentence of 23:59:59
+        // stamped just after midnight belongs to the day before, not to the end of the stamp's day.
+        if (!hasDate && found)
+            AlignSystemTimeDay(out, stored->second);
     }
     return found || (hasDate && hasTime);
 }

@@ -3,6 +3,7 @@
 #include "core/encoding/crc.h"
 #include "core/log/VLog.h"
 #include "core/time/TimeConversions.h"
+#include "core/time/TimeOfDayFields.h"
 #include "driverfw/framing/ByteOrder.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ namespace
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr uint8_t kSync[] = {0x24, 0x40};
 constexpr uint16_t kAbsentU16 = 0xFFFF;
+constexpr uint32_t kMillisecondsPerWeek = 604800000;
 
 using Fields = Vek::framing::FieldReader;
 
@@ -682,10 +684,14 @@ CVEKTime CSBFDecoder::ObsTime(uint32_t towMs, uint16_t wnc) const
 {
     if (!m_bUseSensorTime)
         return m_datagramTime;
-    double seconds = towMs * 0.001;
-    if (m_nLeapSeconds != kUnknownLeapSeconds)
-        seconds -= m_nLeapSeconds;
-    return CVEKTime(GpsTime{wnc, 0, seconds});
+    // The do-not-use markers and any time of week past the week's end name no time: carried over they
+    // would name a later week.
+    if (wnc == kAbsentU16 || towMs >= kMillisecondsPerWeek)
+        return CVEKTime();
+    const CVEKTime gps(GpsTime{wnc, 0, towMs * 0.001});
+    // Subtracted from the time, not from the time of week: a time of week below the leap seconds belongs
+    // to the week before, where a negative time of week would name no time at all.
+    return m_nLeapSeconds != kUnknownLeapSeconds ? gps - static_cast<double>(m_nLeapSeconds) : gps;
 }
 
 double CSBFDecoder::GetLatitude(int)
@@ -868,6 +874,8 @@ SYSTEMTIME CSBFDecoder::GetPosObsGpsTime(int)
         return TimeToSystemTime(m_datagramTime);
     const Fields fields = Read(pvt == Pvt::V2 ? std::span<const uint8_t>(m_store.pvtGeodeticV2)
                                               : std::span<const uint8_t>(m_store.pvtGeodetic));
+    if (fields.U16(12) == kAbsentU16 || fields.U32(8) >= kMillisecondsPerWeek)
+        return SYSTEMTIME{};
     return TimeToSystemTime(CVEKTime(GpsTime{fields.U16(12), 0, fields.U32(8) * 0.001}));
 }
 
@@ -905,14 +913,9 @@ double CSBFDecoder::GetPitch(int)
 SYSTEMTIME CSBFDecoder::GetTimeTag(int)
 {
     const Fields time = Read(m_store.receiverTime);
-    SYSTEMTIME tag{};
-    tag.wYear = static_cast<WORD>(2000 + time.I8(14));
-    tag.wMonth = static_cast<WORD>(time.I8(15));
-    tag.wDay = static_cast<WORD>(time.I8(16));
-    tag.wHour = static_cast<WORD>(time.I8(17));
-    tag.wMinute = static_cast<WORD>(time.I8(18));
-    tag.wSecond = static_cast<WORD>(time.I8(19));
-    return tag;
+    // The receiver sends -128 in fields it does not know yet, and such a value would wrap into another date.
+    return TimeToSystemTime(Vek::core::CalendarTime(2000 + time.I8(14), time.I8(15), time.I8(16), time.I8(17),
+                                                    time.I8(18), time.I8(19)));
 }
 
 CString CSBFDecoder::GetTimeTagText(int)

@@ -2,6 +2,7 @@
 
 #include "core/encoding/crc.h"
 #include "core/time/TimeConversions.h"
+#include "core/time/TimeOfDayFields.h"
 #include "core/time/TimeTexts.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "navmath/AngleNormalize.h"
@@ -264,10 +265,12 @@ bool CSbgEkinox::TakeUtc(const FieldReader& fields, const SYSTEMTIME& dataTime, 
     const int minute = fields.U8(11);
     const int second = fields.U8(12);
     const uint32_t nanoseconds = fields.U32(13);
-    if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
-        minute > 59 || second > 60 || nanoseconds >= 1000000000u)
+    if (year < 1601 || nanoseconds >= 1000000000u)
         return false;
-    m_utcTime = CVEKTime(year, month, day, hour, minute, second + nanoseconds / 1e9);
+    const CVEKTime utc = Vek::core::CalendarTime(year, month, day, hour, minute, second + nanoseconds / 1e9);
+    if (!utc.IsValid())
+        return false;
+    m_utcTime = utc;
     m_dwUtcStamp = fields.U32(0);
     m_bUtcReceived = true;
     m_times[kUtc] = useSensorTime ? TimeToSystemTime(m_utcTime) : dataTime;

@@ -1,15 +1,30 @@
 #include "decoders/UncorrBathyParser.h"
 
 #include "core/time/TimeConversions.h"
+#include "core/time/TimeOfDayFields.h"
 #include "core/time/VEKTime.h"
 #include "decoders/WasspMessage.h"
 #include "driverfw/framing/ByteOrder.h"
+
+#include <algorithm>
 
 using Vek::framing::FieldReader;
 
 UncorrBathyParser::UncorrBathyParser()
 {
     Reset();
+}
+
+CVEKTime UncorrBathyParser::TimeOf(const Header& header)
+{
+    const double seconds = header.timeOfDayMs * 0.001;
+    if (!(seconds >= 0.0 && seconds < 86401.0))
+        return CVEKTime();
+    // A leap second's milliseconds run past the day's end: they are 23:59:60 and on.
+    const int hours = std::min(23, static_cast<int>(seconds / 3600.0));
+    const int minutes = std::min(59, static_cast<int>((seconds - hours * 3600.0) / 60.0));
+    return Vek::core::CalendarTime(header.year, header.month, header.day, hours, minutes,
+                                   seconds - hours * 3600.0 - minutes * 60.0);
 }
 
 bool UncorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME time, bool useSensorTime)
@@ -26,7 +41,11 @@ bool UncorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME 
     if (count <= 0 ||
         packet.size() < kHeaderLength + kBeamLength * static_cast<uint64_t>(count) + kTrailerLength)
         return false;
-    m_header = Header{f.F64(20), f.U8(28), f.U8(29), f.U16(30), f.I32(32), count, f.F32(56), f.F32(84)};
+    const Header header{f.F64(20), f.U8(28), f.U8(29), f.U16(30), f.I32(32), count, f.F32(56), f.F32(84)};
+    // A ping timed by a day or a time of day that names none would be stamped on another day.
+    if (useSensorTime && !TimeOf(header).IsValid())
+        return false;
+    m_header = header;
     slot.beams.assign(static_cast<size_t>(count), sEchoSounderBeamEntry{});
     for (size_t j = 0; j < slot.beams.size(); ++j)
     {
@@ -62,9 +81,7 @@ void UncorrBathyParser::Reset()
 void UncorrBathyParser::StoreHeader()
 {
     Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
-    CVEKTime time;
-    time.SetDateSeconds(m_header.year, m_header.month, m_header.day, m_header.timeOfDayMs * 0.001);
-    slot.time = TimeToSystemTime(time);
+    slot.time = TimeToSystemTime(TimeOf(m_header));
     slot.pingNumber = m_header.pingNumber;
     slot.soundVelocity = m_header.soundVelocity;
 }

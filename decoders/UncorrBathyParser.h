@@ -2,6 +2,7 @@
 // and a beam angle, served as range and angle beams with ranges in seconds.
 #pragma once
 
+#include "core/time/VEKTime.h"
 #include "obs/interfaces/IBathyParser.h"
 #include "obs/slots/MultibeamObsStore.h"
 
@@ -47,6 +48,8 @@ public:
 private:
     // The slot's header values and ping time from m_header.
     void StoreHeader();
+    // The header's date and time of day; the invalid time when they name none.
+    static CVEKTime TimeOf(const Header& header);
 
     Header m_header;
 };

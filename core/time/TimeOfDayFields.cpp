@@ -1,5 +1,7 @@
 #include "core/time/TimeOfDayFields.h"
 
+#include "core/time/VEKTime.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,4 +58,26 @@ std::optional<Vek::core::TimeOfDayFields> Vek::core::ReadTimeOfDay(const char* t
             fields.seconds = std::strtod(seconds, nullptr);
     }
     return fields;
+}
+
+std::optional<double> Vek::core::ClockSecondsOfDay(int hours, int minutes, double seconds)
+{
+    constexpr double LastMillisecondOfDay = 86399.999;
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || !(seconds >= 0.0 && seconds < 61.0))
+        return std::nullopt;
+    if (seconds < 60.0)
+        return hours * 3600.0 + minutes * 60.0 + seconds;
+    if (hours != 23 || minutes != 59)
+        return std::nullopt;
+    return LastMillisecondOfDay;
+}
+
+CVEKTime Vek::core::CalendarTime(int year, int month, int day, int hours, int minutes, double seconds)
+{
+    const std::optional<double> clock = ClockSecondsOfDay(hours, minutes, seconds);
+    if (!clock || year < 1 || year > 9999 || day < 1 || day > MonthLength(year, month))
+        return CVEKTime();
+    CVEKTime time;
+    time.SetDateSeconds(year, month, day, *clock);
+    return time;
 }

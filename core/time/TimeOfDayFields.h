@@ -3,6 +3,8 @@
 
 #include <optional>
 
+class CVEKTime;
+
 namespace Vek::core
 {
 struct TimeOfDayFields
@@ -24,4 +26,15 @@ enum class PackedRunStart
 // read by its length as h mm, hh mm, h mm ss, hh mm ss, or hh mm ss.sss for any other length. Fields the
 // text does not reach stay 0. Nothing when the text holds neither a digit nor a '.'.
 std::optional<TimeOfDayFields> ReadTimeOfDay(const char* text, PackedRunStart start);
+
+// The seconds of day of a sensor's clock reading, or nothing when its fields name no time of day: hours
+// 0 to 23, minutes 0 to 59, seconds from 0 to below 60, or to below 61 at 23:59, where UTC inserts its leap
+// second. A day of 86400 s has no room for the leap second: it is given as the day's last millisecond,
+// since counting it as the next day's first second would stamp two seconds alike.
+std::optional<double> ClockSecondsOfDay(int hours, int minutes, double seconds);
+
+// The time of a sensor's calendar fields; the invalid time when they name no day of the calendar (month
+// 1 to 12, day 1 to the month's length, years 1 to 9999) or no time of day (ClockSecondsOfDay), rather
+// than the other day that carrying them over would give.
+CVEKTime CalendarTime(int year, int month, int day, int hours, int minutes, double seconds);
 } // namespace Vek::core

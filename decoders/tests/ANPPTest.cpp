@@ -506,6 +506,11 @@ TEST_F(Anpp, MessageTimeOnlyWithTheUtcBit)
     const SYSTEMTIME t = decoder.GetVruObsTime(0);
     EXPECT_EQ(t.wSecond, 1);
     EXPECT_EQ(t.wMilliseconds, 500);
+    // Microseconds of a whole second or more name no time, as the bit's absence says none: carried over,
+    // they stamped the packet up to 71 minutes later.
+    ASSERT_TRUE(Push(decoder, LongState(0x0A, 1714521601, 4294967295u), true));
+    EXPECT_EQ(decoder.GetNavObsTime(0).wSecond, 2);
+    EXPECT_EQ(decoder.GetNavObsTime(0).wMinute, 0);
 }
 
 TEST_F(Anpp, PositionRateLimit)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <tuple>
 
 namespace
 {
@@ -77,6 +78,42 @@ TEST(AtsBinary, SensorTimeTakesTheDateNearestToTheReceiveTime)
         EXPECT_EQ(time.wSecond, row.second);
         EXPECT_EQ(time.wMilliseconds, row.millisecond);
     }
+}
+
+// A clock past its fields' range names no time: hour 24 was stamped in the next day's first hour and put
+// back on the receive day, a thousand milliseconds and more carried into the next second or minute. The
+// telegram is passed over when its own time is asked for and taken with the receive time otherwise.
+TEST(AtsBinary, ASensorTimeThatNamesNoTimeIsRefused)
+{
+    const AtsTelegram rows[] = {
+        {.hour = 24, .minute = 0, .second = 0, .millisecond = 0},
+        {.hour = 12, .minute = 60, .second = 0, .millisecond = 0},
+        {.hour = 12, .minute = 0, .second = 60, .millisecond = 0},
+        {.hour = 12, .minute = 0, .second = 59, .millisecond = 1000},
+        {.hour = 23, .minute = 59, .second = 59, .millisecond = 65535},
+    };
+    for (const AtsTelegram& telegram : rows)
+    {
+        SCOPED_TRACE(testing::Message() << int{telegram.hour} << ':' << int{telegram.minute} << ':'
+                                        << int{telegram.second} << '.' << telegram.millisecond);
+        CNautronicsBinary sensorTimed;
+        EXPECT_EQ(DecodeAtsDatagrams(sensorTimed, {EncodeAts(telegram)}, Time(2024, 3, 2, 12, 0, 2), true),
+                  0);
+        EXPECT_EQ(sensorTimed.GetRejections().unread, 1u);
+        CNautronicsBinary receiveTimed;
+        EXPECT_EQ(DecodeAtsDatagrams(receiveTimed, {EncodeAts(telegram)}, Time(2024, 3, 2, 12, 0, 2)), 1);
+    }
+
+    // The leap second at the end of a UTC day keeps its day, received after midnight.
+    CNautronicsBinary decoder;
+    ASSERT_EQ(DecodeAtsDatagrams(decoder,
+                                 {EncodeAts({.hour = 23, .minute = 59, .second = 60, .millisecond = 400})},
+                                 Time(2017, 1, 1, 0, 0, 0, 600), true),
+              1);
+    const SYSTEMTIME time = decoder.GetUsblTargetTime(0);
+    EXPECT_EQ(std::make_tuple(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond,
+                              time.wMilliseconds),
+              std::make_tuple(2016, 12, 31, 23, 59, 59, 999));
 }
 
 TEST(AtsBinary, AWrongLengthByteIsPassedOverAndTheNextTelegramFound)

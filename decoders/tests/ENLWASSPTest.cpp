@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,46 @@ TEST(ENLWASSP, SensorTimeOfDayLiesOnTheDateNearestTheReceiveTime)
     ASSERT_TRUE(
         FeedWassp(decoder, EncodeWasspGenericSensor(86399000.0, EncodeTss1({})), Time(2024, 5, 2, 0, 0, 5)));
     EXPECT_EQ(decoder.GetVruObsTime(0).wDay, 2) << "without the flag, the receive time";
+}
+
+// A ping's own date and time of day that name none were carried onto another day (May 32 into June, a
+// day's milliseconds and more into the next day): the ping is refused when its own time is asked for and
+// taken with the receive time otherwise. The leap second's milliseconds keep their day.
+TEST(ENLWASSP, AnUncorrectedPingWhoseTimeNamesNoneIsRefused)
+{
+    struct Row
+    {
+        const char* label;
+        double milliseconds;
+        uint8_t day, month;
+    };
+    const Row rows[] = {
+        {"May 32", 45296789.0, 32, 5},         {"month 13", 45296789.0, 1, 13},
+        {"day 0", 45296789.0, 0, 5},           {"a day's milliseconds and a second", 86401000.0, 1, 5},
+        {"negative milliseconds", -1.0, 1, 5}, {"milliseconds not a number", std::nan(""), 1, 5},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        WasspUncorrectedPing ping;
+        ping.milliseconds = row.milliseconds;
+        ping.day = row.day;
+        ping.month = row.month;
+        CENLWASSP sensorTimed(0);
+        EXPECT_FALSE(FeedWassp(sensorTimed, EncodeWasspUncorrectedPing(ping), kWasspReceived, true));
+        CENLWASSP receiveTimed(0);
+        EXPECT_TRUE(FeedWassp(receiveTimed, EncodeWasspUncorrectedPing(ping)));
+    }
+    WasspUncorrectedPing leap;
+    leap.milliseconds = 86400500.0;
+    leap.day = 31;
+    leap.month = 12;
+    leap.year = 2016;
+    CENLWASSP decoder(0);
+    ASSERT_TRUE(FeedWassp(decoder, EncodeWasspUncorrectedPing(leap), Time(2017, 1, 1, 0, 0, 1), true));
+    const SYSTEMTIME t = decoder.GetPingTime(0);
+    EXPECT_EQ(std::make_tuple(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds),
+              std::make_tuple(2016, 12, 31, 23, 59, 59, 999));
 }
 
 TEST(ENLWASSP, UncorrectedPingGivesOneWayTravelTimesAndTurnedAngles)

@@ -31,8 +31,11 @@ GsofBytes Cat(std::initializer_list<GsofBytes> parts)
     return out;
 }
 
+// No time for milliseconds of a week's length or more, which name no time of the week.
 SYSTEMTIME Gps(uint16_t week, uint32_t ms, double leap)
 {
+    if (ms >= 604800000u)
+        return SYSTEMTIME{};
     CVEKTime t;
     t.SetGpsWeekSeconds(week, ms * 0.001);
     return TimeToSystemTime(t - leap);
@@ -370,7 +373,6 @@ TEST_F(GSOF, TimeTagIsMadeFromTheLastFillWhenAsked)
         {"year end, they differ", 2295, 86410000u, 17, 1},
         {"year end, offset bit", 2295, 86410000u, 19, 3},
         {"across the last leap second", 1930, 17500u, 17, 1},
-        {"beyond a week", kWeek, 4294967295u, 18, 1},
         {"seconds a half hundredth exactly, to even below", kWeek, 125u, 18, 1},
         {"seconds a half hundredth exactly, to even above", kWeek, 375u, 18, 1},
         {"flags with a gap", kWeek, 1000u, 18, 5},
@@ -387,6 +389,16 @@ TEST_F(GSOF, TimeTagIsMadeFromTheLastFillWhenAsked)
         EXPECT_EQ(decoder.GetTimeTagText(0), eager(row.week, row.ms, row.utcOffset, row.flags).c_str());
         const double offset = (row.flags & 2) != 0 ? row.utcOffset : 18.0;
         EXPECT_TRUE(Same(decoder.GetTimeTag(0), Gps(row.week, row.ms, offset)));
+    }
+    // A time of week past the week's end names no time, where carried over it named a later week.
+    for (const uint32_t ms : {604800000u, 4294967295u})
+    {
+        SCOPED_TRACE(ms);
+        decoder.Reset();
+        ASSERT_TRUE(PushReport(GsofCurrentTime(kWeek, ms, 18, 1), 2));
+        EXPECT_FALSE(decoder.IsTimeTagValid(0));
+        EXPECT_EQ(decoder.GetTimeTagText(0), "");
+        EXPECT_EQ(decoder.GetTimeTag(0).wYear, 0);
     }
     // After a reset the tag is that of no record, whatever was decoded and read before.
     decoder.Reset();
@@ -435,7 +447,8 @@ TEST(GsofGpsTime, GivesTheTimeTypesFieldsAtEveryEdge)
         {"new year", 1930, 17000u, 17.0, "2017-01-01 00:00:00.000 w0"},
         {"end of a leap day", 2095, 17999u, 18.0, "2020-02-29 23:59:59.999 w6"},
         {"after a leap day", 2095, 18000u, 18.0, "2020-03-01 00:00:00.000 w0"},
-        {"milliseconds beyond the week", kWeek, 4294967295u, 18.0, "2024-03-24 17:02:29.295 w0"},
+        {"a week's milliseconds", kWeek, 604800000u, 18.0, none},
+        {"milliseconds beyond the week", kWeek, 4294967295u, 18.0, none},
         {"last week", 65535, 604799999u, 0.0, "3236-01-12 23:59:59.999 w6"},
         {"largest receiver offset", kWeek, 0, 65535.0, "2024-02-03 05:47:45.000 w6"},
         {"a week ahead", kWeek, 0, -604800.0, "2024-02-11 00:00:00.000 w0"},

@@ -148,6 +148,24 @@ TEST(Ins1Decoder, TheTagTakesTheHourNearestTheReceiveTime)
     }
 }
 
+// The 22-bit tag holds up to 4194 s, but milliseconds of an hour or more name no time of the hour: taken
+// modulo the hour, 3600500 was stamped half a second into it. Such a fix is passed over when its own time
+// is asked for and taken with the receive time otherwise.
+TEST(Ins1Decoder, ATagPastTheHourIsRefused)
+{
+    for (const uint32_t tag : {3600000u, 3600500u, 4194303u})
+    {
+        SCOPED_TRACE(tag);
+        Ins1Record record;
+        record.tag = tag;
+        IXSeaUSBLINS1Decoder sensorTimed;
+        EXPECT_FALSE(FeedStream(sensorTimed, EncodeIns1(record), Time(2024, 5, 1, 10, 30, 0), true));
+        EXPECT_EQ(sensorTimed.GetRejections().unread, 1u);
+        IXSeaUSBLINS1Decoder receiveTimed;
+        EXPECT_TRUE(FeedStream(receiveTimed, EncodeIns1(record), Time(2024, 5, 1, 10, 30, 0), false));
+    }
+}
+
 TEST(PhinsDecoder, DecodesTheRecordOfItsLayout)
 {
     PhinsBinaryNavDecoder decoder;
@@ -239,6 +257,38 @@ TEST(PhinsDecoder, TheTagTakesTheWeekNearestTheReceiveTime)
         ASSERT_TRUE(
             FeedStream(decoder, EncodePhins(record), TimeToSystemTime(weekStart + row.received), true));
         EXPECT_EQ(IsoTime(decoder.GetVruObsTime(0)), IsoTime(TimeToSystemTime(weekStart + row.expected)));
+    }
+}
+
+// A time of week outside the week, or a hundredths byte of 100 or more, names no time: carried over,
+// it stamped the record in another week (a negative time of week named none, read as an unset time). The
+// record is passed over when its own time is asked for and taken with the receive time otherwise.
+TEST(PhinsDecoder, ATagThatNamesNoTimeIsRefused)
+{
+    const SYSTEMTIME received = Time(2024, 5, 1, 0, 0, 2);
+    struct Row
+    {
+        const char* label;
+        int32_t seconds;
+        uint8_t hundredths;
+    };
+    const Row rows[] = {
+        {"negative", -1, 0},
+        {"a week's length", 604800, 0},
+        {"far beyond the week", 2000000000, 0},
+        {"a hundred hundredths", 5, 100},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        PhinsRecord record;
+        record.seconds = row.seconds;
+        record.hundredths = row.hundredths;
+        PhinsBinaryNavDecoder sensorTimed;
+        EXPECT_FALSE(FeedStream(sensorTimed, EncodePhins(record), received, true));
+        EXPECT_EQ(sensorTimed.GetRejections().unread, 1u);
+        PhinsBinaryNavDecoder receiveTimed;
+        EXPECT_TRUE(FeedStream(receiveTimed, EncodePhins(record), received, false));
     }
 }
 

@@ -192,25 +192,42 @@ TEST(InnomarSes2000, EveryMessageOfADatagramDecodesAndResetKeepsThePing)
     EXPECT_EQ(SoundingOf(d, 1).counter, counter + 1);
 }
 
-TEST(InnomarSes2000, DateAndTimeTextsThatAreNoNumbersThrow)
+// Texts that are no numbers, and numbers that name no day or time of day, which the calendar arithmetic
+// carried into another day (February 30 into March, hour 24 into the next day).
+TEST(InnomarSes2000, DateAndTimeTextsThatNameNoTimeThrow)
 {
-    SesPing bad;
-    bad.time = "xx:20:05";
-    InnomarSes2000Decoder d;
-    ASSERT_TRUE(SesDecode(d, EncodeSesPing(bad)));
-    try
+    const struct
     {
-        d.GetPing()->GetTime();
-        ADD_FAILURE() << "no error";
-    }
-    catch (const std::runtime_error& error)
+        const char* date;
+        const char* time;
+    } rows[] = {
+        {"12.01.2023", "xx:20:05"}, {"30.02.2023", "10:20:05"}, {"12.13.2023", "10:20:05"},
+        {"00.01.2023", "10:20:05"}, {"12.01.2023", "24:00:00"}, {"12.01.2023", "10:60:05"},
+        {"12.01.2023", "10:20:60"},
+    };
+    for (const auto& row : rows)
     {
-        EXPECT_EQ(std::string(error.what())
-                      .rfind("Failed to create a timestamp out of the time and date strings. "
-                             "Time: xx:20:05. Date: 12.01.2023. Reported error: ",
-                             0),
-                  0u)
-            << error.what();
+        SCOPED_TRACE(std::string(row.date) + " " + row.time);
+        SesPing bad;
+        bad.date = row.date;
+        bad.time = row.time;
+        InnomarSes2000Decoder d;
+        ASSERT_TRUE(SesDecode(d, EncodeSesPing(bad)));
+        try
+        {
+            d.GetPing()->GetTime();
+            ADD_FAILURE() << "no error";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_EQ(std::string(error.what())
+                          .rfind(std::string("Failed to create a timestamp out of the time and date strings. "
+                                             "Time: ") +
+                                     row.time + ". Date: " + row.date + ". Reported error: ",
+                                 0),
+                      0u)
+                << error.what();
+        }
     }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -190,6 +191,41 @@ TEST_F(Phoct, TimeOfTheSentence)
     ASSERT_TRUE(Push(EncodePhoct({}), true));
     EXPECT_EQ(decoder.GetVruObsTime(0).wDay, 2);
     EXPECT_EQ(decoder.GetVruObsTime(0).wHour, 12);
+}
+
+// A clock past its fields' range names no time: stamped, it was put on another day (hour 24 on the next,
+// minute 60 in the next hour). The leap second at the end of a UTC day stays on its own day, in its last
+// millisecond, apart from the next day's first second.
+TEST_F(Phoct, ClockFieldsThatNameNoTimeAreRefused)
+{
+    received = Time(2024, 3, 2, 12, 0, 0, 0);
+    for (const char* time :
+         {"240000.000", "126000.000", "120060.000", "235961.000", "12-000.000", "1200 0.000", "120000.-12"})
+    {
+        SCOPED_TRACE(time);
+        PhoctSentence sentence;
+        sentence.time = time;
+        EXPECT_FALSE(Push(EncodePhoct(sentence), true));
+        EXPECT_TRUE(Push(EncodePhoct(sentence), false)) << "the values without the time";
+        EXPECT_FALSE(decoder.m_bTimeValid);
+    }
+
+    PhoctSentence leap;
+    leap.time = "235960.500";
+    received = Time(2017, 1, 1, 0, 0, 0, 700);
+    ASSERT_TRUE(Push(EncodePhoct(leap), true));
+    const SYSTEMTIME inLeap = decoder.GetNavObsTime(0);
+    EXPECT_EQ(std::make_tuple(inLeap.wYear, inLeap.wMonth, inLeap.wDay, inLeap.wHour, inLeap.wMinute,
+                              inLeap.wSecond, inLeap.wMilliseconds),
+              std::make_tuple(2016, 12, 31, 23, 59, 59, 999));
+    PhoctSentence after;
+    after.time = "000000.500";
+    received = Time(2017, 1, 1, 0, 0, 1, 700);
+    ASSERT_TRUE(Push(EncodePhoct(after), true));
+    const SYSTEMTIME next = decoder.GetNavObsTime(0);
+    EXPECT_EQ(std::make_tuple(next.wYear, next.wMonth, next.wDay, next.wHour, next.wMinute, next.wSecond,
+                              next.wMilliseconds),
+              std::make_tuple(2017, 1, 1, 0, 0, 0, 500));
 }
 
 TEST_F(Phoct, Checksums)

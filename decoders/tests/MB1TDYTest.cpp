@@ -125,6 +125,69 @@ TEST(MB1, SidescanSamplesAreScaledAndNeedASoundVelocity)
     EXPECT_EQ(std::vector<uint16_t>(starboard, starboard + 2), (std::vector<uint16_t>{1, 2}));
 }
 
+// Fields past their range would carry over into another day (month 13 into the next year, February 29
+// of a common year into March): a time stamp or a ping timed by them is refused, and a ping timed by its
+// arrival keeps its beams.
+TEST(MB1, ClockFieldsThatNameNoTimeAreRefused)
+{
+    struct Row
+    {
+        const char* label;
+        uint16_t year;
+        uint8_t month, day, hour, minute, second;
+        uint32_t fraction;
+    };
+    const Row rows[] = {
+        {"month 13", 2023, 13, 12, 10, 20, 5, 0},
+        {"day 0", 2023, 1, 0, 10, 20, 5, 0},
+        {"February 29 of a common year", 2023, 2, 29, 10, 20, 5, 0},
+        {"hour 24", 2023, 1, 12, 24, 0, 0, 0},
+        {"minute 60", 2023, 1, 12, 10, 60, 5, 0},
+        {"a leap second at 10:20", 2023, 1, 12, 10, 20, 60, 0},
+        {"a fraction of a whole second", 2023, 1, 12, 10, 20, 5, 100000},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        CMB1_TDY d;
+        Mb1TimeStamp stamp;
+        stamp.year = row.year;
+        stamp.month = row.month;
+        stamp.day = row.day;
+        stamp.hour = row.hour;
+        stamp.minute = row.minute;
+        stamp.second = row.second;
+        stamp.fraction = row.fraction;
+        EXPECT_FALSE(Mb1Decode(d, EncodeMb1TimeStamp(stamp)));
+        EXPECT_FALSE(d.IsTimeTagValid(0));
+        Mb1Message ping;
+        ping.year = row.year;
+        ping.month = row.month;
+        ping.day = row.day;
+        ping.hour = row.hour;
+        ping.minute = row.minute;
+        ping.second = row.second;
+        ping.fraction = row.fraction;
+        CMB1_TDY sensorTimed;
+        EXPECT_FALSE(Mb1Decode(sensorTimed, EncodeMb1(ping)));
+        CMB1_TDY arrivalTimed;
+        EXPECT_TRUE(Mb1Decode(arrivalTimed, EncodeMb1(ping), false));
+    }
+
+    // The leap second at the end of a UTC day keeps its day, in the day's last millisecond.
+    CMB1_TDY d;
+    Mb1TimeStamp leap;
+    leap.year = 2016;
+    leap.month = 12;
+    leap.day = 31;
+    leap.hour = 23;
+    leap.minute = 59;
+    leap.second = 60;
+    ASSERT_TRUE(Mb1Decode(d, EncodeMb1TimeStamp(leap)));
+    EXPECT_NEAR(TotalSecondsOf(d.GetTimeTag(0)), CVEKTime(2016, 12, 31, 23, 59, 59.999).GetTotalSeconds(),
+                1e-6);
+}
+
 TEST(MB1, TimeStampsGiveTheTimeTagAndItsText)
 {
     CMB1_TDY d;

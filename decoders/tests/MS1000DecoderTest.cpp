@@ -121,6 +121,23 @@ TEST(MS1000Decoder, NavigationValuesAreTimedByTheFirstDatagramOrTheSensor)
     }
 }
 
+// Milliseconds of a whole second or more name no time: carried over, 4294967295 of them stamped the
+// message 49 days on. Such a message is passed over when its own time is asked for and taken otherwise.
+TEST(MS1000Decoder, ASensorTimeOfAWholeSecondOfMillisecondsIsRefused)
+{
+    for (const uint32_t milliseconds : {1000u, 4294967295u})
+    {
+        SCOPED_TRACE(milliseconds);
+        Ms1000Message message;
+        message.milliseconds = milliseconds;
+        CMS1000Decoder sensorTimed;
+        EXPECT_EQ(DecodeAll(sensorTimed, {EncodeMs1000(message)}, true), 0);
+        EXPECT_EQ(sensorTimed.GetRejections().unread, 1u);
+        CMS1000Decoder receiveTimed;
+        EXPECT_EQ(DecodeAll(receiveTimed, {EncodeMs1000(message)}), 1);
+    }
+}
+
 TEST(MS1000Decoder, AnImageLineFillsAndSerialisesALine)
 {
     Ms1000Message m;

@@ -50,6 +50,22 @@ TEST(NautronicsAscii, SensorTimeTakesTheDateNearestToTheReceiveTime)
     EXPECT_EQ(time.wMilliseconds, 500);
 }
 
+// A clock past its fields' range names no time: "24:00:00" was stamped in the next day's first hour and
+// put back on the receive day, a millisecond field of 1000 or a negative one (read modulo 65536) carried
+// into later seconds. The line is refused when its own time is asked for and taken otherwise.
+TEST(NautronicsAscii, ASensorTimeThatNamesNoTimeIsRefused)
+{
+    for (const char* time : {"24:00:00", "12:60:00", "12:00:60", "12:00:59:1000", "12:00:00:-1"})
+    {
+        SCOPED_TRACE(time);
+        CNautronicsAscii sensorTimed;
+        EXPECT_FALSE(DecodeMessage(sensorTimed, EncodeNautronicsAscii({.time = time}), kAsciiReceived, true));
+        CNautronicsAscii receiveTimed;
+        EXPECT_TRUE(
+            DecodeMessage(receiveTimed, EncodeNautronicsAscii({.time = time}), kAsciiReceived, false));
+    }
+}
+
 TEST(NautronicsAscii, MalformedLinesAreRejectedWithoutThrowing)
 {
     const std::string good = EncodeNautronicsAscii({});

@@ -3,11 +3,15 @@
 #include "decoders/tests/PicoPingEncoder.h"
 
 #include "core/log/VLog.h"
+#include "testsupport/Environment.h"
 #include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -69,6 +73,30 @@ TEST(PicoSonar, DecodesTheBeamsOfAPing)
     ASSERT_TRUE(PicoDecode(d, EncodePicoPing({})));
     EXPECT_EQ(d.GetPingTime(0).wSecond, 1);
     EXPECT_EQ(d.GetPingNumber(0), 2);
+}
+
+// The sensor's time is seconds since 1970 in UTC: the machine's time zone and its summer time have no part
+// in it, where they moved every ping by their offset. Microseconds of a whole second or more name no time.
+TEST(PicoSonar, TheSensorTimeIsUtcInEveryTimeZone)
+{
+    for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0"})
+    {
+        SCOPED_TRACE(zone);
+        Vek::TestSupport::ScopedEnvironment tz("TZ", std::string(zone));
+        tzset();
+        CPicoMBESDecoder d;
+        ASSERT_TRUE(PicoDecode(d, EncodePicoPing({}), true));
+        const SYSTEMTIME t = d.GetPingTime(0);
+        EXPECT_EQ(std::make_tuple(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds),
+                  std::make_tuple(2024, 5, 1, 0, 0, 0, 250));
+    }
+    tzset();
+    PicoPing wholeSecond;
+    wholeSecond.microseconds = 1000000;
+    CPicoMBESDecoder sensorTimed;
+    EXPECT_FALSE(PicoDecode(sensorTimed, EncodePicoPing(wholeSecond), true));
+    CPicoMBESDecoder receiveTimed;
+    EXPECT_TRUE(PicoDecode(receiveTimed, EncodePicoPing(wholeSecond)));
 }
 
 TEST(PicoSonar, QualityByteE4GivesZeroToThree)

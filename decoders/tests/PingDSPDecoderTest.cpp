@@ -101,8 +101,8 @@ TEST(PingDsp0183RecordSet, TruncatesTheMillisecondsAndTakesTheDateFromTheStampOr
          2024, 5, 1, 12, 34, 56, 999},
         {"RMC: its own date", "$GPRMC,235959.5,A,5212.6,N,00412.6,E,5.0,90.0,311223,,", 15, true, 2023, 12,
          31, 23, 59, 59, 500},
-        {"RMC without a date, stamped", "$GPRMC,235959.5,A,5212.6,N,00412.6,E,5.0,90.0,,,", 15, true, 2024, 5,
-         1, 23, 59, 59, 500},
+        {"RMC without a date, stamped: the date nearest the stamp",
+         "$GPRMC,235959.5,A,5212.6,N,00412.6,E,5.0,90.0,,,", 15, true, 2024, 4, 30, 23, 59, 59, 500},
         {"RMC without a date or stamp", "$GPRMC,235959.5,A,5212.6,N,00412.6,E,5.0,90.0,,,", 15, false, 0, 0,
          0, 23, 59, 59, 500, false},
         {"ZDA without a stamp", "$GPZDA,010203.04,02,03,2025,00,00", 23, true, 2025, 3, 2, 1, 2, 3, 40,
@@ -116,6 +116,42 @@ TEST(PingDsp0183RecordSet, TruncatesTheMillisecondsAndTakesTheDateFromTheStampOr
         ASSERT_EQ(row.stamped ? set.DecodeSentence(text, stamp) : set.DecodeSentenceUntimed(text), row.id);
         SYSTEMTIME out{};
         EXPECT_EQ(set.GetSentenceTime(row.id, out), row.found);
+        ExpectTime(out, row.year, row.month, row.day, row.hour, row.minute, row.second, row.ms);
+    }
+}
+
+// A GGA carries no date: stamped just after midnight, its time just before it belongs to the day before,
+// where the stamp's date put it a day late. A clock past its fields' range names no time, and the leap
+// second keeps its own day.
+TEST(PingDsp0183RecordSet, AGgaTimeGoesOnTheDateNearestItsStamp)
+{
+    const struct
+    {
+        const char* label;
+        const char* time;
+        SYSTEMTIME stamp;
+        bool found;
+        WORD year, month, day, hour, minute, second, ms;
+    } rows[] = {
+        {"before midnight, stamped after", "235959.90", Time(2024, 3, 1, 0, 0, 0, 200), true, 2024, 2, 29, 23,
+         59, 59, 900},
+        {"after midnight, stamped before", "000000.10", Time(2024, 2, 29, 23, 59, 59, 900), true, 2024, 3, 1,
+         0, 0, 0, 100},
+        {"the leap second, stamped after midnight", "235960.50", Time(2017, 1, 1, 0, 0, 0, 700), true, 2016,
+         12, 31, 23, 59, 59, 999},
+        {"hour 24", "240000.00", Time(2024, 3, 1, 12, 0, 0, 0), true, 2024, 3, 1, 12, 0, 0, 0},
+        {"minute 60", "126000.00", Time(2024, 3, 1, 12, 0, 0, 0), true, 2024, 3, 1, 12, 0, 0, 0},
+        {"second 60 at noon", "120060.00", Time(2024, 3, 1, 12, 0, 0, 0), true, 2024, 3, 1, 12, 0, 0, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        PingDsp0183RecordSet set;
+        const std::string body = std::string("$GPGGA,") + row.time + ",5212.5,N,00412.5,E,1,08,0.9,1,M,2,M,,";
+        ASSERT_EQ(set.DecodeSentence(CString(NmeaWithChecksum(body) + "\r\n"), row.stamp),
+                  PingDsp0183RecordSet::kGGA);
+        SYSTEMTIME out{};
+        EXPECT_EQ(set.GetSentenceTime(PingDsp0183RecordSet::kGGA, out), row.found);
         ExpectTime(out, row.year, row.month, row.day, row.hour, row.minute, row.second, row.ms);
     }
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -120,6 +121,82 @@ TEST(Sbf, GettersGiveTheBlockFields)
     EXPECT_EQ(decoder.GetCorrectionAge(0), 0.0);
     EXPECT_EQ(decoder.GetLatitudeStdDev(0), 0.0) << "absent once cleared, not the root of the marker";
     EXPECT_EQ(decoder.GetPositionStdDev(0), 0.0);
+}
+
+// The leap seconds are taken from the time, not from the time of week: a position in a week's first
+// seconds belongs to the UTC of the week before, where a negative time of week named no time at all. A time
+// of week past the week's end (the do-not-use marker among them) and the absent week name none either.
+TEST(Sbf, PositionTimesAtTheEdgesOfTheWeek)
+{
+    struct Row
+    {
+        const char* label;
+        uint32_t towMs;
+        uint16_t wnc;
+        CVEKTime expected;
+    };
+    const Row rows[] = {
+        {"the week's first 5 s", 5000, 2300, CVEKTime(GpsTime{2299, 0, 604800.0 - 13.0})},
+        {"the leap seconds exactly", 18000, 2300, CVEKTime(GpsTime{2300, 0, 0.0})},
+        {"the week's last millisecond", 604799999, 2300, CVEKTime(GpsTime{2300, 0, 604799.999 - 18.0})},
+        {"a week's length", 604800000, 2300, CVEKTime()},
+        {"the do-not-use time of week", 0xFFFFFFFF, 2300, CVEKTime()},
+        {"the do-not-use week", 302400000, 0xFFFF, CVEKTime()},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        SbfEpoch epoch;
+        epoch.towMs = row.towMs;
+        epoch.wnc = row.wnc;
+        CSBFDecoder decoder;
+        const Bytes blocks = SbfEpochBlocks(epoch);
+        decoder.AppendData(blocks.data(), static_cast<int>(blocks.size()));
+        ASSERT_TRUE(decoder.ProcessBuffer(kReceived, true, true));
+        const SYSTEMTIME got = decoder.GetPosObsTime(0);
+        const SYSTEMTIME want = TimeToSystemTime(row.expected);
+        EXPECT_EQ(std::make_tuple(got.wYear, got.wMonth, got.wDay, got.wHour, got.wMinute, got.wSecond,
+                                  got.wMilliseconds),
+                  std::make_tuple(want.wYear, want.wMonth, want.wDay, want.wHour, want.wMinute, want.wSecond,
+                                  want.wMilliseconds));
+    }
+}
+
+// The receiver's UTC fields: -128 where it does not know them yet, which wrapped into another date, and
+// the leap second, which keeps its own day.
+TEST(Sbf, TimeTagOfTheReceiverUtcFields)
+{
+    struct Row
+    {
+        const char* label;
+        int8_t month, day, hour, minute, second;
+        std::tuple<int, int, int, int, int, int, int> expected;
+    };
+    const Row rows[] = {
+        {"known", 2, 3, 4, 5, 6, {2024, 2, 3, 4, 5, 6, 0}},
+        {"an unknown month", -128, 3, 4, 5, 6, {0, 0, 0, 0, 0, 0, 0}},
+        {"an unknown second", 2, 3, 4, 5, -128, {0, 0, 0, 0, 0, 0, 0}},
+        {"February 30", 2, 30, 4, 5, 6, {0, 0, 0, 0, 0, 0, 0}},
+        {"the leap second", 12, 31, 23, 59, 60, {2024, 12, 31, 23, 59, 59, 999}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        SbfEpoch epoch;
+        epoch.month = row.month;
+        epoch.day = row.day;
+        epoch.hour = row.hour;
+        epoch.minute = row.minute;
+        epoch.second = row.second;
+        CSBFDecoder decoder;
+        const Bytes block = SbfReceiverTime(epoch);
+        decoder.AppendData(block.data(), static_cast<int>(block.size()));
+        decoder.ProcessBuffer(kReceived, true, true);
+        const SYSTEMTIME tag = decoder.GetTimeTag(0);
+        EXPECT_EQ(std::make_tuple(int{tag.wYear}, int{tag.wMonth}, int{tag.wDay}, int{tag.wHour},
+                                  int{tag.wMinute}, int{tag.wSecond}, int{tag.wMilliseconds}),
+                  row.expected);
+    }
 }
 
 TEST(Sbf, AStandardDeviationWithoutACovarianceBlockIsAbsent)

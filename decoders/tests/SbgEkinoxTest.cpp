@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -148,6 +149,8 @@ TEST_F(Ekinox, RefusedFramesChangeNothing)
         {"a payload shorter than its kind", EncodeEkinox(6, Bytes(29, 0x11))},
         {"a CRC error", EncodeEkinox(6, Bytes(32, 0x11), true)},
         {"a UTC time that names no day", EkinoxUtc(20, 2024, 13, 1, 0, 0, 0, 0)},
+        {"February 30", EkinoxUtc(20, 2024, 2, 30, 0, 0, 0, 0)},
+        {"a leap second at noon", EkinoxUtc(20, 2024, 5, 1, 12, 0, 60, 0)},
     };
     for (const Row& row : rows)
     {
@@ -282,6 +285,17 @@ TEST_F(Ekinox, SensorTimeRunsFromTheUtcMessage)
     // A reset forgets the UTC time.
     decoder.Reset();
     EXPECT_FALSE(Push(EkinoxEuler(1, 0.1f, 0.1f, 0.1f, 0), true));
+}
+
+// A day of 86400 s has no room for the leap second: it keeps its own day, in the day's last millisecond,
+// instead of the next day's first second, which the message a second later names.
+TEST_F(Ekinox, ALeapSecondStaysOnItsOwnDay)
+{
+    ASSERT_TRUE(Push(EkinoxUtc(1000, 2016, 12, 31, 23, 59, 60, 500000000), true));
+    const SYSTEMTIME tag = decoder.GetTimeTag(0);
+    EXPECT_EQ(std::make_tuple(tag.wYear, tag.wMonth, tag.wDay, tag.wHour, tag.wMinute, tag.wSecond,
+                              tag.wMilliseconds),
+              std::make_tuple(2016, 12, 31, 23, 59, 59, 999));
 }
 
 TEST(EkinoxCrc, AgreesWithCrcmod)

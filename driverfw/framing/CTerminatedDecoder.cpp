@@ -1,9 +1,11 @@
 #include "driverfw/framing/CTerminatedDecoder.h"
 
 #include "core/time/TimeConversions.h"
+#include "core/time/TimeOfDayFields.h"
 #include "core/time/VEKTime.h"
 
 #include <cmath>
+#include <optional>
 
 std::string CTerminatedDecoder::MessageText() const
 {
@@ -26,13 +28,15 @@ namespace Vek::framing
 {
 SYSTEMTIME TimeOfDayNear(const SYSTEMTIME& reference, int hour, int minute, double seconds)
 {
-    const double whole = std::floor(seconds);
+    const std::optional<double> clock = Vek::core::ClockSecondsOfDay(hour, minute, seconds);
+    if (!clock)
+        return SYSTEMTIME{};
+    const double whole = std::floor(*clock);
     // The fraction of a seconds value read from text or made of whole milliseconds lies a rounding error
     // below the millisecond it names.
-    const double milliseconds = std::floor((seconds - whole) * 1000.0 + 1e-6);
+    const double milliseconds = std::floor((*clock - whole) * 1000.0 + 1e-6);
     CVEKTime time;
-    time.SetTimeOfDayNear(CVEKTime(SystemTimeToMjdTime(reference)), hour, minute,
-                          whole + milliseconds / 1000.0);
+    time.SetSecondsOfDayNear(CVEKTime(SystemTimeToMjdTime(reference)), whole + milliseconds / 1000.0);
     return TimeToSystemTime(time);
 }
 } // namespace Vek::framing

@@ -24,6 +24,7 @@ protected:
 
 namespace Vek::framing
 {
-// The time of day (milliseconds truncated) on the date nearest to reference.
+// The time of day (milliseconds truncated) on the date nearest to reference; all zero, no time, when the
+// fields name no time of day (Vek::core::ClockSecondsOfDay, which also says where a leap second goes).
 SYSTEMTIME TimeOfDayNear(const SYSTEMTIME& reference, int hour, int minute, double seconds);
 } // namespace Vek::framing
