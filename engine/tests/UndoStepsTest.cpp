@@ -12,9 +12,9 @@
 namespace
 {
 using EngineTest::Context;
-using Vek::TestSupport::TempFolder;
 using Vek::engine::project;
 using Vek::engine::record_type;
+using Vek::TestSupport::TempFolder;
 
 constexpr int kDepth = 4;
 
