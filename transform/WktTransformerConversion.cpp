@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,12 @@ constexpr Vek::geo2::validity_t kGridFailedBit = 0x100;
 // geocentric coordinates turns a point's latitude and longitude anywhere, and past it to the far side, while
 // its height keeps its sign: PROJ answers there with a point on the other side of the earth.
 constexpr double kDeepestHeight = -6.3e6;
+
+// A whole turn of longitude in a geographic target's unit: 360 degrees, 400 grads.
+double Turn(const TransformEndpoint& target)
+{
+    return 2.0 * std::numbers::pi / target.HorizontalFactor();
+}
 } // namespace
 
 void WktTransformer::ConvertThroughManagers(Vek::geo2::point3& point)
@@ -151,7 +158,7 @@ void WktTransformer::Transform2D(double& x, double& y)
     x = p[0] / target->HorizontalFactor();
     y = p[1] / target->HorizontalFactor();
     if (longitudeWrap && x < 0.0)
-        x += 360.0;
+        x += Turn(*target);
 }
 
 void WktTransformer::Transform3D(double& x, double& y, double& height)
@@ -190,7 +197,7 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
     y = p[1] / target->HorizontalFactor();
     // A row across the antimeridian keeps its longitudes beyond 180 whichever way its height goes.
     if (longitudeWrap && x < 0.0)
-        x += 360.0;
+        x += Turn(*target);
     // A set-up transformer keeps the height given unless the height it reaches is asked for; its datum
     // step runs at the given height all the same, as an ellipsoidal one, which moves the position by
     // centimetres a kilometre of height through a geocentric shift.
@@ -289,7 +296,7 @@ bool WktTransformer::DetectLongitudeWrap(double xStart, double xEnd, double y)
         Transform2D(xStart, yStart);
         const bool startConverted = status == kOk;
         Transform2D(xEnd, yEnd);
-        longitudeWrap = startConverted && status == kOk && xStart - xEnd > 180.0;
+        longitudeWrap = startConverted && status == kOk && xStart - xEnd > Turn(*target) / 2.0;
     }
     return longitudeWrap;
 }

@@ -284,11 +284,18 @@ TEST(WktTransformer, LongitudesWrapOnceARowCrossesTheAntimeridian)
     const WktCrs utm(nullptr, wgs84_utm(1));
     const WktCrs geographic(nullptr, wgs84_geographic);
     const WktCrs ed50(nullptr, ed50_towgs84);
-    for (const WktCrs* target : {&geographic, &ed50})
+    const WktCrs grads(nullptr,
+                       R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+                       R"(PRIMEM["Greenwich",0],UNIT["grad",0.015707963267948967]])");
+    for (const WktCrs* target : {&geographic, &ed50, &grads})
         for (const int mode : {0, 1, 2})
         {
-            SCOPED_TRACE(testing::Message()
-                         << (target == &ed50 ? "ED50" : "WGS 84") << ", height mode " << mode);
+            SCOPED_TRACE(testing::Message() << (target == &ed50    ? "ED50"
+                                                : target == &grads ? "grads"
+                                                                   : "WGS 84")
+                                            << ", height mode " << mode);
+            // A turn in the target's unit.
+            const double turn = target == &grads ? 400.0 : 360.0;
             WktTransformer transformer(nullptr, nullptr, &utm, target, 0);
             transformer.SetHeightMode(mode);
             ASSERT_TRUE(transformer.Reinitialise());
@@ -302,14 +309,14 @@ TEST(WktTransformer, LongitudesWrapOnceARowCrossesTheAntimeridian)
             x = 800000.0;
             y = 5000000.0;
             transformer.TransformPoint(x, y);
-            EXPECT_DOUBLE_EQ(x, plain + 360.0);
+            EXPECT_DOUBLE_EQ(x, plain + turn);
             x = 800000.0;
             y = 5000000.0;
             // At height 0, where a datum step through geocentric coordinates moves the point as without one.
             double height = 0.0;
             transformer.TransformPoint(x, y, height);
             EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
-            EXPECT_NEAR(x, plain + 360.0, 1e-12);
+            EXPECT_NEAR(x, plain + turn, 1e-12);
         }
 }
 
