@@ -1,10 +1,14 @@
 // The Norway offshore transformations: the branches by latitude and variant, the blend's continuity at 62°
 // and 65°, heights through the polynomial, the way back, and the definition with its two operations.
 #include "TransformationFixtures.h"
+#include "geo2/operations/errors/geo_errors.h"
 #include "geo2/operations/transformations/norway_offshore_transformation.h"
 #include "geo2/operations/transforms/geocentric_conversion.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
 
 namespace
 {
@@ -43,7 +47,8 @@ TEST(NorwayOffshore, BranchesByLatitudeAndVariant)
     const norway_offshore_1991 polynomial_only(norway_variant::north_sea_polynomial);
     const point3 far_north = ed50_point(20.0, 70.0, 0.0);
     EXPECT_EQ(interpolation.apply(far_north), steps.ed87_to_wgs84.apply(steps.north_1991.apply(far_north)));
-    EXPECT_GT(distance(polynomial_only.apply(far_north), interpolation.apply(far_north)), 0.01)
+    const point3 far_north_sea = ed50_point(3.0, 70.0, 0.0);
+    EXPECT_GT(distance(polynomial_only.apply(far_north_sea), interpolation.apply(far_north_sea)), 0.01)
         << "variant 1 keeps the polynomial north of 65°";
     const point3 at_62 = ed50_point(3.0, 62.0, 0.0);
     EXPECT_EQ(polynomial_only.apply(at_62), interpolation.apply(at_62)) << "exactly 62° is the polynomial's";
@@ -54,6 +59,52 @@ TEST(NorwayOffshore, BranchesByLatitudeAndVariant)
     EXPECT_EQ(approximation.apply(south), steps.south_2001.apply(south));
     EXPECT_EQ(recommendation.apply(far_north), steps.north_2001.apply(far_north));
     EXPECT_EQ(recommendation.apply(south), interpolation.apply(south)) << "south of 62° the polynomial road";
+}
+
+// The polynomial was fitted on the North Sea: a position that needs it south or east or west of there, or
+// that is no number, has no result in either direction; the seven-parameter steps still answer north of it.
+TEST(NorwayOffshore, RefusesThePolynomialOutsideItsArea)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const geographic_to_geocentric wgs84(ellipsoid(6378137.0, 298.257223563));
+    const struct
+    {
+        double latitude, longitude;
+        // By variant: interpolation, polynomial only, recommendation, approximation.
+        bool converts[4];
+    } cases[] = {
+        {56, 3, {true, true, true, true}},      {51.5, -4.5, {true, true, true, true}},
+        {61.5, 10.5, {true, true, true, true}}, {70, 3, {true, true, true, true}},
+        {70, 20, {true, false, true, true}},    {63.5, 20, {false, false, true, true}},
+        {45, 3, {false, false, false, true}},   {56, 20, {false, false, false, true}},
+        {56, -10, {false, false, false, true}}, {56, nan, {false, false, false, false}},
+        {nan, 3, {false, false, false, false}},
+    };
+    for (const auto& c : cases)
+        for (int32_t variant = 0; variant < 4; ++variant)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "variant " << variant << " at " << c.latitude << ", " << c.longitude);
+            std::unique_ptr<transform> to_wgs84, to_ed50;
+            if (variant > norway_variant::north_sea_polynomial)
+                to_wgs84 = std::make_unique<norway_offshore_2001>(variant);
+            else
+                to_wgs84 = std::make_unique<norway_offshore_1991>(variant);
+            to_ed50 = to_wgs84->inverse();
+            const point3 ed50 = ed50_point(c.longitude, c.latitude, 40.0);
+            const point3 wgs =
+                wgs84.apply({c.longitude * radians_per_degree, c.latitude * radians_per_degree, 40.0});
+            if (c.converts[variant])
+            {
+                EXPECT_LT(distance(to_ed50->apply(to_wgs84->apply(ed50)), ed50), 0.01);
+                EXPECT_NO_THROW(to_ed50->apply(wgs));
+            }
+            else
+            {
+                EXPECT_THROW(to_wgs84->apply(ed50), undefined_result);
+                EXPECT_THROW(to_ed50->apply(wgs), undefined_result);
+            }
+        }
 }
 
 TEST(NorwayOffshore, HeightsPassThePolynomialAndTheWayBackReturns)

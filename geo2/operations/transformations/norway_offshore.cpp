@@ -1,6 +1,7 @@
 #include "geo2/operations/transformations/norway_offshore.h"
 
 #include "geo2/operations/affine/helmert_composition.h"
+#include "geo2/operations/errors/geo_errors.h"
 #include "geo2/operations/transformations/north_sea_polynomial.h"
 #include "geo2/operations/transformations/polynomial_transforms.h"
 
@@ -14,6 +15,12 @@ namespace
 constexpr double latitude_62 = 1.0821041362364843;
 constexpr double latitude_65 = 1.1344640137963142;
 constexpr double blend_width = 0.05235987755982988;
+// The North Sea area the polynomial was fitted on, in degrees: a fourth-order polynomial is tens of metres
+// off a few degrees beyond it. Its northern edge is the variants' to draw: the interpolation leaves the
+// polynomial at 62°, and the polynomial-only variant is chosen for it further north as well.
+constexpr double fitted_south = 51.03;
+constexpr double fitted_west = -5.05;
+constexpr double fitted_east = 11.14;
 
 // The published rotations are reversed in sign: the compositions build the Coordinate Frame matrix, and
 // these are Position Vector values.
@@ -79,6 +86,16 @@ point3 norway_offshore_base::polynomial_step(const point3& g, double sign)
             g[2]};
 }
 
+void norway_offshore_base::refuse(const point3& g, bool polynomial)
+{
+    const bool finite = std::isfinite(g[0]) && std::isfinite(g[1]) && std::isfinite(g[2]);
+    const double latitude = g[1] * degrees_per_radian;
+    const double longitude = g[0] * degrees_per_radian;
+    if (!finite ||
+        (polynomial && (latitude < fitted_south || longitude < fitted_west || longitude > fitted_east)))
+        throw undefined_result(result_not_defined_message, g);
+}
+
 norway_offshore_1991::norway_offshore_1991(int32_t variant_value)
     : norway_offshore_base(variant_value), north(norway_offshore_steps_of_program().north_1991),
       ed87_to_wgs84(norway_offshore_steps_of_program().ed87_to_wgs84)
@@ -88,8 +105,11 @@ norway_offshore_1991::norway_offshore_1991(int32_t variant_value)
 point3 norway_offshore_1991::apply(const point3& input) const
 {
     const point3 g = geographic(input);
+    const bool polynomial = variant == norway_variant::north_sea_polynomial || g[1] <= latitude_62;
+    // The blend takes the polynomial at 62° on the point's meridian, inside the area's south edge.
+    refuse(g, polynomial || g[1] < latitude_65);
     point3 q;
-    if (variant == norway_variant::north_sea_polynomial || g[1] <= latitude_62)
+    if (polynomial)
         q = geocentric(polynomial_step(g, 1.0));
     else if (g[1] >= latitude_65)
         q = north.apply(input);
@@ -117,7 +137,9 @@ point3 reverse_norway_offshore_1991::apply(const point3& input) const
 {
     const point3 b = ed87_to_wgs84.apply(input);
     const point3 g = geographic(b);
-    if (variant == norway_variant::north_sea_polynomial || g[1] <= latitude_62)
+    const bool polynomial = variant == norway_variant::north_sea_polynomial || g[1] <= latitude_62;
+    refuse(g, polynomial || g[1] < latitude_65);
+    if (polynomial)
         return geocentric(polynomial_step(g, -1.0));
     if (g[1] >= latitude_65)
         return north.apply(b);
@@ -141,6 +163,7 @@ norway_offshore_2001::norway_offshore_2001(int32_t variant_value)
 point3 norway_offshore_2001::apply(const point3& input) const
 {
     const point3 g = geographic(input);
+    refuse(g, g[1] <= latitude_62 && variant != norway_variant::approximation);
     if (g[1] > latitude_62)
         return north.apply(input);
     if (variant == norway_variant::approximation)
@@ -164,6 +187,7 @@ point3 reverse_norway_offshore_2001::apply(const point3& input) const
 {
     // The ED87 latitude decides every branch.
     const point3 g = geographic(ed87_to_wgs84.apply(input));
+    refuse(g, g[1] <= latitude_62 && variant != norway_variant::approximation);
     if (g[1] > latitude_62)
         return north.apply(input);
     if (variant == norway_variant::approximation)

@@ -1,6 +1,7 @@
 // The Norway offshore transformations between ED50 geocentric coordinates on the Norwegian shelf and WGS 84
 // geocentric coordinates, through ED87: the 1991 family (North Sea polynomial south of 62° N, a
-// seven-parameter step north of 65° N, a blend between) and the 2001 family of direct steps.
+// seven-parameter step north of 65° N, a blend between) and the 2001 family of direct steps. A position
+// that needs the polynomial outside the North Sea area it was fitted on, or that is no number, is refused.
 #pragma once
 
 #include "geo2/operations/affine/affine.h"
@@ -49,6 +50,9 @@ protected:
     point3 geocentric(const point3& g) const { return to_geocentric.apply(g); }
     // The North Sea polynomial added (sign 1) or taken off (sign -1), evaluated at the given point.
     static point3 polynomial_step(const point3& g, double sign);
+    // Throw undefined_result for a geographic point that is no number, or, with polynomial set, that lies
+    // outside the area the polynomial was fitted on.
+    static void refuse(const point3& g, bool polynomial);
 
 private:
     geographic_to_geocentric to_geocentric;
