@@ -87,9 +87,10 @@ double CChartDatum::ApplyVerticalReference(double* point, int inKind, int outKin
         }
         if (!gridCoords)
             ToDegrees(q);
-        // The survey's grid coordinates are in the survey unit; a grid file written in metres is asked in
-        // metres. Line and TIN models are the survey's own projects, in its unit.
-        else if (model->GridData && model->Info.FileUnit == kFileUnitMetres)
+        // The survey's grid coordinates are in the survey unit; a model whose entry says it is written in
+        // eastings and northings in metres is asked in metres, a grid, TIN or line model alike (the
+        // built-in local TIN models say metres too).
+        else if (model->Info.FileUnit == kFileUnitMetres)
             for (int i = 0; i < 2; ++i)
                 q[i] = UnitsToMeters(q[i]);
         const double value = model->GetGeoidHeight(q[0], q[1], 0.0);

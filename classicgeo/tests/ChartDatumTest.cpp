@@ -3,6 +3,7 @@
 #include "classicgeo/engine/ChartDatum.h"
 #include "classicgeo/engine/PositionRecords.h"
 #include "classicgeo/geoid/GeoidModel.h"
+#include "classicgeo/geoid/TinSurfaces.h"
 #include "classicgeo/tests/ChartDatumFixture.h"
 #include "core/log/VLog.h"
 #include "platform/unit/Unit.h"
@@ -15,8 +16,11 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -132,13 +136,49 @@ TEST_F(ChartDatumTest, HeightReductionByMode)
     EXPECT_EQ(chart.Transform(nullptr, &y, &z, CDatumTrafo::kGrid, CDatumTrafo::kGrid, 0, 0, 0), -999.0);
 }
 
+// 10 m and more over UTM eastings and northings in metres, rising 1 m a 100 km east and a 1,000 km north:
+// bilinear interpolation and triangle planes are exact on it.
+double RisingGeoid(double e, double n)
+{
+    return 10.0 + (e - 500000.0) / 1e5 + (n - 5.7e6) / 1e6;
+}
+
+// Stands for the TIN reader above this library: a model file holds the metres of its coordinate unit, and
+// its network covers 400 to 600 km east and 5,600 to 5,900 km north with the rising geoid's heights.
+class RisingTinLoader : public Vek::classicgeo::TinSurfaceLoader
+{
+    class Surface : public Vek::classicgeo::TinSurface
+    {
+    public:
+        explicit Surface(double metresPerUnit) : m_metresPerUnit(metresPerUnit) {}
+        int TriangleCount() const override { return 2; }
+        std::optional<double> HeightAt(double x, double y) override
+        {
+            const double e = x * m_metresPerUnit, n = y * m_metresPerUnit;
+            if (e < 400000.0 || e > 600000.0 || n < 5.6e6 || n > 5.9e6)
+                return std::nullopt;
+            return RisingGeoid(e, n);
+        }
+        int TriangleAt(double x, double y) override { return HeightAt(x, y) ? 0 : -1; }
+
+    private:
+        double m_metresPerUnit;
+    };
+
+public:
+    std::unique_ptr<Vek::classicgeo::TinSurface> Load(const std::string& path,
+                                                      const std::string&) const override
+    {
+        return std::make_unique<Surface>(std::stod(ReadAll(path)));
+    }
+};
+
 // A survey in feet asks every kind of geoid model at the same place as a survey in metres, in the
 // coordinates the model is written in, and gets the same height in its own unit: a model written in UTM
 // eastings and northings in metres was asked with feet as metres, 3.28 times as far from the origin.
 TEST_F(ChartDatumTest, EveryModelAnswersTheSamePlaceInTheSurveyUnit)
 {
-    // 10 m and more, rising 1 m a 100 km east and a 1,000 km north: bilinear interpolation is exact on it.
-    const auto metres = [](double e, double n) { return 10.0 + (e - 500000.0) / 1e5 + (n - 5.7e6) / 1e6; };
+    const auto metres = RisingGeoid;
     std::string utmGrid;
     const auto put = [&utmGrid](float v) { utmGrid.append(reinterpret_cast<const char*>(&v), sizeof v); };
     for (const float v : {400000.0f, 600000.0f, 10000.0f, 5600000.0f, 5900000.0f, 10000.0f})
@@ -153,6 +193,28 @@ TEST_F(ChartDatumTest, EveryModelAnswersTheSamePlaceInTheSurveyUnit)
         Gtx(50, 1, 0.5, 9, 9, [](double lat, double lon) { return 10.0 + (lat - 50) + (lon - 1) / 10; }));
     constexpr int kGeographicGeoid = 107;
     AddGrid(kGeographicGeoid, "rising.gtx", 9);
+    // TIN models: one catalogued in metres, one catalogued in the survey's unit (its file written again in
+    // each), and the built-in local model, whose entry says metres, on the file the selection names.
+    const RisingTinLoader tinLoader;
+    const struct TinLoaderInstalled
+    {
+        explicit TinLoaderInstalled(const Vek::classicgeo::TinSurfaceLoader* loader)
+            : previous(Vek::classicgeo::SetTinSurfaceLoader(loader))
+        {
+        }
+        ~TinLoaderInstalled() { Vek::classicgeo::SetTinSurfaceLoader(previous); }
+        const Vek::classicgeo::TinSurfaceLoader* previous;
+    } tinLoaderInstalled(&tinLoader);
+    constexpr int kMetreTin = 108, kUnitTin = 109, kLocalTin = 900;
+    Put(25, "Geoid", "metres.vgf", "1");
+    Put(25, "Geoid", "local.vgf", "1");
+    for (const auto& [id, fileName, fileUnit] :
+         {std::tuple{kMetreTin, "metres.vgf", 3}, {kUnitTin, "units.vgf", 4}})
+    {
+        auto& model = AddGrid(id, fileName, 20);
+        model.interpolation = 2;
+        model.fileUnit = fileUnit;
+    }
 
     // The metre survey's answers, in metres, at a place inside both models.
     std::map<int, double> inMetres;
@@ -172,7 +234,8 @@ TEST_F(ChartDatumTest, EveryModelAnswersTheSamePlaceInTheSurveyUnit)
     {
         SCOPED_TRACE(unit.name);
         SetUnit(unit.unit);
-        for (const int id : {kUtmGeoid, kGeographicGeoid})
+        Put(25, "Geoid", "units.vgf", std::to_string(unit.metresPerUnit));
+        for (const int id : {kUtmGeoid, kGeographicGeoid, kMetreTin, kUnitTin, kLocalTin})
         {
             SCOPED_TRACE(id);
             Header header;
@@ -180,6 +243,7 @@ TEST_F(ChartDatumTest, EveryModelAnswersTheSamePlaceInTheSurveyUnit)
             header.Utm(3.0, 500000.0 / unit.metresPerUnit);
             sGeoidModelSelection selection{};
             selection.geoidModelId = id;
+            std::strcpy(selection.geoidFileName, "local.vgf");
             selection.levelModelId = 1000;
             std::memcpy(header.Add(228, 1168) + 16, &selection, sizeof selection);
             CChartDatum chart(&header, nullptr, 0, -2, 0);
@@ -193,7 +257,7 @@ TEST_F(ChartDatumTest, EveryModelAnswersTheSamePlaceInTheSurveyUnit)
             {
                 double grid[3];
                 Grid(chart, 52.0, 3.5, 0.0, grid);
-                inMetres[id] = id == kUtmGeoid ? metres(grid[0], grid[1]) : 12.0 + 0.25;
+                inMetres[id] = id == kGeographicGeoid ? 12.0 + 0.25 : metres(grid[0], grid[1]);
                 EXPECT_NEAR(n, inMetres[id], 1e-4);
             }
             EXPECT_NEAR(n * unit.metresPerUnit, inMetres[id], 1e-4);
