@@ -144,14 +144,17 @@ public:
 protected:
     // The conversion protocol every concrete forward follows: an input of another endpoint goes through the
     // input policy and is stored rejected; a repeated input is answered from the stored target; otherwise
-    // the input is stored and compute gives the target. Reverse is the mirror image.
+    // the input is stored and compute gives the target. Reverse is the mirror image. The input is stored
+    // only once compute has answered: an input it refused, stored beside the target of the one before,
+    // would be answered with that target when it came again.
     template <class compute_step>
     const position_item& run_forward(const position_item& input, compute_step&& compute)
     {
         if (const position_item* answered = screen_input(input, true))
             return *answered;
+        const point3 result = compute(input.coordinate);
         source.store(input.coordinate, input.validity);
-        target.store(compute(input.coordinate), input.validity);
+        target.store(result, input.validity);
         return target;
     }
 
@@ -160,8 +163,9 @@ protected:
     {
         if (const position_item* answered = screen_input(input, false))
             return *answered;
+        const point3 result = compute(input.coordinate);
         target.store(input.coordinate, input.validity);
-        source.store(compute(input.coordinate), input.validity);
+        source.store(result, input.validity);
         return source;
     }
 

@@ -107,6 +107,27 @@ TEST(NorwayOffshore, RefusesThePolynomialOutsideItsArea)
         }
 }
 
+// An operation holds the last position it converted: a refused one that comes again is refused again, not
+// answered with the result of the position before it.
+TEST(NorwayOffshore, ARefusedPositionIsRefusedEveryTime)
+{
+    const geographic_to_geocentric wgs84(ellipsoid(6378137.0, 298.257223563));
+    const auto wgs84_point = [&wgs84](double longitude, double latitude) {
+        return wgs84.apply({longitude * radians_per_degree, latitude * radians_per_degree, 0.0});
+    };
+    const auto op = norway_offshore_transformation(norway_variant::interpolation).create_operation();
+    const position_item wgs84_inside({}, coordinate_type::geocentric_metres, wgs84_point(3.0, 56.0));
+    const position_item wgs84_outside({}, coordinate_type::geocentric_metres, wgs84_point(20.0, 56.0));
+    const position_item ed50_inside({}, coordinate_type::geocentric_metres, ed50_point(3.0, 56.0, 0.0));
+    const position_item ed50_outside({}, coordinate_type::geocentric_metres, ed50_point(20.0, 56.0, 0.0));
+    op->forward(wgs84_inside);
+    EXPECT_THROW(op->forward(wgs84_outside), undefined_result);
+    EXPECT_THROW(op->forward(wgs84_outside), undefined_result);
+    op->reverse(ed50_inside);
+    EXPECT_THROW(op->reverse(ed50_outside), undefined_result);
+    EXPECT_THROW(op->reverse(ed50_outside), undefined_result);
+}
+
 TEST(NorwayOffshore, HeightsPassThePolynomialAndTheWayBackReturns)
 {
     const norway_offshore_1991 to_wgs84(norway_variant::interpolation);
