@@ -1,6 +1,7 @@
 #include "decoders/IXSeaUSBLINS1Decoder.h"
 
 #include "core/encoding/crc.h"
+#include "core/time/TimeOfDayFields.h"
 #include "driverfw/framing/ByteOrder.h"
 
 #include <array>
@@ -48,17 +49,34 @@ uint32_t IXSeaUSBLINS1Decoder::TimeTagOf(std::span<const BYTE> record)
     return fields.U16(16) | static_cast<uint32_t>(record[18] & 0x3F) << 16;
 }
 
-CVEKTime IXSeaUSBLINS1Decoder::TagTime(const CVEKTime& received, uint32_t tag)
+std::optional<CVEKTime> IXSeaUSBLINS1Decoder::TagTime(const CVEKTime& received, uint32_t tag)
 {
     constexpr double kHour = 3600.0;
+    constexpr int kMillisecondsPerMinute = 60000;
     const double intoHour = std::fmod(received.GetSeconds(), kHour);
-    double offset = (tag % kMillisecondsPerHour) / 1000.0 - intoHour;
+    double offset = tag / 1000.0 - intoHour;
+    int hourShift = 0;
     // The tag may belong to the hour before or after the one the receive time falls in.
     if (offset > kHour / 2)
+    {
         offset -= kHour;
+        hourShift = -1;
+    }
     else if (offset < -kHour / 2)
+    {
         offset += kHour;
-    return received + offset;
+        hourShift = 1;
+    }
+    if (tag < static_cast<uint32_t>(kMillisecondsPerHour))
+        return received + offset;
+    // Milliseconds past the hour's end can only be a leap second, which UTC inserts at 23:59 alone; the
+    // record carries no hour, so the receive time's tells which. Carried over, the leap second would be
+    // stamped as the next hour's first, alike to the fix that follows it: it is kept as its own hour's
+    // last millisecond, as the other sensor clocks keep it.
+    const int hour = (static_cast<int>(received.GetSeconds() / kHour) + hourShift + 24) % 24;
+    if (!Vek::core::ClockSecondsOfDay(hour, 59, (tag - 59.0 * kMillisecondsPerMinute) / 1000.0))
+        return std::nullopt;
+    return received + ((kMillisecondsPerHour - 1) / 1000.0 - intoHour + hourShift * kHour);
 }
 
 bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
@@ -100,14 +118,16 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         }
         if ((record[1] & 7) == kRecordType)
         {
-            // A tag of an hour's milliseconds or more names no time of the hour, where it was taken modulo
-            // the hour.
-            if (useMessageTime && TimeTagOf(record) >= static_cast<uint32_t>(kMillisecondsPerHour))
+            const CVEKTime received(SystemTimeToMjdTime(dataTime != nullptr ? *dataTime : SYSTEMTIME{}));
+            const std::optional<CVEKTime> time =
+                useMessageTime ? TagTime(received, TimeTagOf(record)) : std::optional<CVEKTime>(received);
+            // A tag that names no time of the hour would otherwise be taken modulo the hour.
+            if (!time)
             {
                 m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kRecordSize);
                 continue;
             }
-            DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
+            DecodeRecord(record, *time);
             RemoveLeadingBytes(kRecordSize);
             m_bMessageDecoded = true;
             return true;
@@ -116,8 +136,7 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     }
 }
 
-void IXSeaUSBLINS1Decoder::DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received,
-                                        bool useMessageTime)
+void IXSeaUSBLINS1Decoder::DecodeRecord(std::span<const BYTE> record, const CVEKTime& time)
 {
     const Vek::framing::FieldReader fields(record, false);
     m_name = CString(std::to_string(record[1] >> 3));
@@ -129,9 +148,7 @@ void IXSeaUSBLINS1Decoder::DecodeRecord(std::span<const BYTE> record, const SYST
     m_dEllipseMinor = AccuracyClass(record[13] >> 1);
     m_dEllipseOrientation = (record[13] >> 4) * kOrientationStep;
     m_dHeightStdDev = AccuracyClass(record[14] >> 1);
-    const uint32_t tag = TimeTagOf(record);
-    const CVEKTime receivedTime(SystemTimeToMjdTime(received));
-    m_time = useMessageTime ? TagTime(receivedTime, tag) : receivedTime;
+    m_time = time;
     m_systemTime = TimeToSystemTime(m_time);
 }
 

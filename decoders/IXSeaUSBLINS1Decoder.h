@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class IXSeaUSBLINS1Decoder final
@@ -36,7 +37,7 @@ public:
     void Dump() override {}
     // Frames the next record of the buffer and keeps the bytes after it; true when one of type 1 was
     // framed. A record whose checksum fails while checksums are validated is refused, counted as a
-    // checksum failure.
+    // checksum failure; with the message time asked for, one whose tag names no time is refused unread.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kRecordSize; }
@@ -45,8 +46,9 @@ public:
     // The metres of an accuracy class (the low 3 bits of code).
     static double AccuracyClass(int code);
     static bool ChecksumMatches(std::span<const BYTE> record);
-    // The time of a tag in milliseconds within the hour: the hour nearest to the received time.
-    static CVEKTime TagTime(const CVEKTime& received, uint32_t tag);
+    // The time of a tag in milliseconds within the hour: the hour nearest to the received time. Nothing
+    // when the tag names no time of that hour: past its end, or in a leap second of an hour other than 23.
+    static std::optional<CVEKTime> TagTime(const CVEKTime& received, uint32_t tag);
 
     // IPosObsDecoder: the transponder's fix.
     int GetPosObsCount() override { return 1; }
@@ -88,7 +90,7 @@ public:
     CString m_name;
 
 private:
-    void DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received, bool useMessageTime);
+    void DecodeRecord(std::span<const BYTE> record, const CVEKTime& time);
     // The record's 22-bit time tag, milliseconds into the hour.
     static uint32_t TimeTagOf(std::span<const BYTE> record);
 };

@@ -72,8 +72,10 @@ bool CFormat11::ParseMessage(bool useMessageTime, const Vek::framing::DecoderBuf
 
     if (useMessageTime)
     {
-        const double t = fields.I32(1) + 0.01 * fields.U8(5);
-        if (t < 0.0)
+        // Hundredths of 100 or more name no time: carried into the seconds, they would give another.
+        const int hundredths = fields.U8(5);
+        const double t = fields.I32(1) + 0.01 * hundredths;
+        if (t < 0.0 || hundredths >= 100)
             return false;
         // The message's time of day on the receive date, moved by whole days to within 12 h of it.
         const CVEKTime observation(SystemTimeToMjdTime(m_observationTime));

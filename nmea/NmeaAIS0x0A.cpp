@@ -1,5 +1,6 @@
 #include "nmea/NmeaAIS0x0A.h"
 
+#include "core/time/TimeOfDayFields.h"
 #include "nmea/AisFields.h"
 #include "nmea/FieldScan.h"
 
@@ -7,7 +8,8 @@ using namespace Vek::nmea;
 
 IMPLEMENT_DYNAMIC(CNmeaAIS0x0A, CNmeaBase)
 
-// A zero date part and a time part of 99 mean that the sender has no date or no time.
+// A zero date part and a time part of 99 mean that the sender has no date or no time; any other part
+// outside the calendar or the clock names none either.
 int CNmeaAIS0x0A::Decode(const CNmea0183& sentence)
 {
     if (!StartDecode(sentence))
@@ -16,10 +18,10 @@ int CNmeaAIS0x0A::Decode(const CNmea0183& sentence)
     if (!AisIdAgrees(w, sentence))
         return 0;
     if (w.Next() > 0 && Scan(w.Field(), "%04d%02d%02d", {&m_nYear, &m_nMonth, &m_nDay}) == 3 &&
-        m_nYear != 0 && m_nMonth != 0 && m_nDay != 0)
+        IsCalendarDate(m_nYear, m_nMonth, m_nDay))
         SetValid(0);
     if (w.Next() > 0 && Scan(w.Field(), "%02d%02d%02d", {&m_nHours, &m_nMinutes, &m_nSeconds}) == 3 &&
-        m_nHours != 99 && m_nMinutes != 99 && m_nSeconds != 99)
+        Vek::core::ClockSecondsOfDay(m_nHours, m_nMinutes, m_nSeconds))
         SetValid(1);
     return 1;
 }

@@ -19,7 +19,8 @@ int CNmeaGGK::Decode(const CNmea0183& sentence)
     if (w.Next() > 0 && ScanTwoDigits(w.Field(), m_nMonth, m_nDay, m_nYear))
     {
         m_nYear = FourDigitYear(m_nYear);
-        SetValid(1);
+        if (IsCalendarDate(m_nYear, m_nMonth, m_nDay))
+            SetValid(1);
     }
     if (w.Next() > 0 && ScanLatitude(w.Field(), m_dLatitude))
         SetValid(2);

@@ -1,5 +1,6 @@
 #include "nmea/NmeaJavad.h"
 
+#include "core/time/TimeOfDayFields.h"
 #include "nmea/FieldScan.h"
 #include "nmea/FixQuality.h"
 #include "nmea/SentenceFields.h"
@@ -19,7 +20,8 @@ namespace
 {
 bool ScanSemicolonTime(const char* field, int& hours, int& minutes, double& seconds)
 {
-    return Scan(field, "%02d;%02d;%lf", {&hours, &minutes, &seconds}) == 3;
+    return Scan(field, "%02d;%02d;%lf", {&hours, &minutes, &seconds}) == 3 &&
+           Vek::core::ClockSecondsOfDay(hours, minutes, seconds);
 }
 
 // "dd;mm;ss.s,H" from the field on: degrees, negated for the negative hemisphere in either case.

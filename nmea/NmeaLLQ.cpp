@@ -15,7 +15,10 @@ int CNmeaLLQ::Decode(const CNmea0183& sentence)
     FieldWalk w(sentence);
     if (w.First() > 0 && ScanTime(w.Field(), m_nHours, m_nMinutes, m_dSeconds))
         SetValid(0);
-    if (w.Next() > 0 && ScanTwoDigits(w.Field(), m_nMonth, m_nDay, m_nYear))
+    // The year stays as its two digits; the century only matters to February 29, and the window's
+    // centuries all have it in their years divisible by 4.
+    if (w.Next() > 0 && ScanTwoDigits(w.Field(), m_nMonth, m_nDay, m_nYear) &&
+        IsCalendarDate(FourDigitYear(m_nYear), m_nMonth, m_nDay))
         SetValid(1);
     if (w.Next() > 0 && ScanDouble(w.Field(), m_dEasting))
         SetValid(2);

@@ -12,8 +12,9 @@ IMPLEMENT_DYNAMIC(CNmeaRMC, CNmeaBase)
 
 namespace
 {
-// The time and date as the sentence prints them: seconds that round to 60.00 carry into the minutes,
-// the hours and, past midnight, the next day of the calendar.
+// The time and date as the sentence prints them: seconds that round to the minute's end carry into the
+// minutes, the hours and, past midnight, the next day of the calendar. A leap second ends its minute at
+// 61.00, so that it is printed on its own day rather than as the next day's first second.
 struct PrintedTime
 {
     int hours;
@@ -27,9 +28,10 @@ struct PrintedTime
 PrintedTime CarryRounding(int hours, int minutes, double seconds, int day, int month, int year)
 {
     PrintedTime t{hours, minutes, std::round(seconds * 100.0) / 100.0, day, month, year};
-    if (t.seconds < 60.0)
+    const double minuteLength = hours == 23 && minutes == 59 && seconds >= 60.0 ? 61.0 : 60.0;
+    if (t.seconds < minuteLength)
         return t;
-    t.seconds -= 60.0;
+    t.seconds -= minuteLength;
     if (++t.minutes < 60)
         return t;
     t.minutes = 0;
@@ -69,7 +71,8 @@ int CNmeaRMC::Decode(const CNmea0183& sentence)
     if (w.Next() > 5 && ScanTwoDigits(w.Field(), m_nDay, m_nMonth, m_nYear))
     {
         m_nYear = FourDigitYear(m_nYear);
-        SetValid(6);
+        if (IsCalendarDate(m_nYear, m_nMonth, m_nDay))
+            SetValid(6);
     }
     if (w.Next() > 0 && ScanEastWest(w.Field(), m_dVariation))
         SetValid(7);

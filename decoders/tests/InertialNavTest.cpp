@@ -148,21 +148,48 @@ TEST(Ins1Decoder, TheTagTakesTheHourNearestTheReceiveTime)
     }
 }
 
-// The 22-bit tag holds up to 4194 s, but milliseconds of an hour or more name no time of the hour: taken
-// modulo the hour, 3600500 was stamped half a second into it. Such a fix is passed over when its own time
-// is asked for and taken with the receive time otherwise.
-TEST(Ins1Decoder, ATagPastTheHourIsRefused)
+// The 22-bit tag holds up to 4194 s, but milliseconds past an hour's end name no time of it: taken modulo
+// the hour, 3600500 was stamped half a second into it. The first second past the end is the leap second,
+// which only the hour of 23 UTC has; it is kept on its own day, as the day's last millisecond. A fix whose
+// tag names no time is passed over when its own time is asked for and taken with the receive time
+// otherwise.
+TEST(Ins1Decoder, ATagPastTheHourIsALeapSecondOnlyAtTheEndOfTheDay)
 {
-    for (const uint32_t tag : {3600000u, 3600500u, 4194303u})
+    const struct
     {
-        SCOPED_TRACE(tag);
+        const char* label;
+        SYSTEMTIME received;
+        uint32_t tag;
+        const char* expected;
+    } rows[] = {
+        {"leap second received before it", Time(2016, 12, 31, 23, 59, 59), 3600500,
+         "2016-12-31T23:59:59.999"},
+        {"leap second received after it", Time(2017, 1, 1, 0, 0, 1), 3600000, "2016-12-31T23:59:59.999"},
+        {"last millisecond of the leap second", Time(2016, 12, 31, 23, 40, 0), 3600999,
+         "2016-12-31T23:59:59.999"},
+        {"past the leap second", Time(2016, 12, 31, 23, 59, 59), 3601000, nullptr},
+        {"leap second of another hour", Time(2024, 5, 1, 10, 59, 59), 3600500, nullptr},
+        {"leap second of the hour nearer the receive time", Time(2016, 12, 31, 23, 20, 0), 3600500, nullptr},
+        {"largest tag", Time(2024, 5, 1, 10, 30, 0), 4194303, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
         Ins1Record record;
-        record.tag = tag;
+        record.tag = row.tag;
         IXSeaUSBLINS1Decoder sensorTimed;
-        EXPECT_FALSE(FeedStream(sensorTimed, EncodeIns1(record), Time(2024, 5, 1, 10, 30, 0), true));
-        EXPECT_EQ(sensorTimed.GetRejections().unread, 1u);
+        EXPECT_EQ(FeedStream(sensorTimed, EncodeIns1(record), row.received, true), row.expected != nullptr);
+        if (row.expected)
+        {
+            EXPECT_EQ(IsoTime(sensorTimed.GetPosObsTime(0)), row.expected);
+            EXPECT_EQ(IsoTime(sensorTimed.GetNavObsTime(0)), row.expected);
+        }
+        else
+        {
+            EXPECT_EQ(sensorTimed.GetRejections().unread, 1u);
+        }
         IXSeaUSBLINS1Decoder receiveTimed;
-        EXPECT_TRUE(FeedStream(receiveTimed, EncodeIns1(record), Time(2024, 5, 1, 10, 30, 0), false));
+        EXPECT_TRUE(FeedStream(receiveTimed, EncodeIns1(record), row.received, false));
     }
 }
 

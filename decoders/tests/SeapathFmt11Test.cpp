@@ -160,6 +160,30 @@ TEST_F(Fmt11, MessageTimeAlignedToTheReceiveDay)
     EXPECT_EQ(decoder.m_dwUpdatedData, 0u);
 }
 
+// The message is stamped 00:00:00 and received at 00:00:02: a hundredths byte of 100 or more would carry
+// into a second close enough to be taken, yet names no time.
+TEST_F(Fmt11, HundredthsPastTheSecondNameNoTime)
+{
+    const struct
+    {
+        uint8_t hundredths;
+        bool read;
+    } rows[] = {{0, true}, {99, true}, {100, false}, {150, false}, {255, false}};
+    for (const auto& row : rows)
+    {
+        decoder.Reset();
+        Fmt11Message message;
+        message.hundredths = row.hundredths;
+        EXPECT_TRUE(Push(EncodeFmt11(message), true));
+        EXPECT_EQ(decoder.m_dwUpdatedData, row.read ? 7u : 0u) << int{row.hundredths};
+        if (row.read)
+        {
+            EXPECT_NEAR(decoder.GetPosObsTime(0).wMilliseconds, row.hundredths * 10, 1)
+                << int{row.hundredths};
+        }
+    }
+}
+
 TEST_F(Fmt11, OldTimeDoesNotReportOldDataAsNew)
 {
     ASSERT_TRUE(Push(EncodeFmt11({}, true)));

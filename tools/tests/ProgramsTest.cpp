@@ -1248,6 +1248,33 @@ TEST(ReplayProgramNmea, SentencesAreDecodedByTheNmeaLibrary)
                   {"/usr/bin/python3", "-c", script, folder.Write("nmea.jsonl", json.out)}),
               "5 48.1173 m failed\n");
 }
+// A clock or date that names no time is printed as an empty field would be: not at all, and not as the
+// other time its fields carry over into. The leap second 23:59:60 is a time of its day.
+TEST(ReplayProgramNmea, ATimeOrDateThatNamesNoneIsNotPrinted)
+{
+    const struct
+    {
+        const char* sentence;
+        const char* printed;
+    } rows[] = {
+        {"$GPGGA,256100.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", "GPGGA latitude=48.1173 "},
+        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,290223,,", "GPRMC time=12:35:19.000 status=A "},
+        {"$GPRMC,235960.50,A,4807.038,N,01131.000,E,022.4,084.4,311216,,",
+         "GPRMC date=2016-12-31 time=23:59:60.500 status=A "},
+        {"$GPZDA,120060.00,30,02,2024,00,00", "GPZDA zoneHours=0 zoneMinutes=0\n"},
+        {"$GPGST,246000.00,0.2,3.8,1.7,32.3,1.6,1.8,2.6", "GPGST rms=0.2 "},
+    };
+    std::string log;
+    for (const auto& row : rows)
+        log += WithChecksum(row.sentence) + "\r\n";
+    const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "nmea", "-"}, log);
+    EXPECT_EQ(run.status, 0) << run.err;
+    int line = 0;
+    for (const auto& row : rows)
+        EXPECT_NE(run.out.find(std::to_string(++line) + ' ' + row.printed), std::string::npos)
+            << row.printed << "\nin\n"
+            << run.out;
+}
 // The depth sentences of two public logs: a ship's multibeam centre depths ($KIDPT with the range scale,
 // lower-case checksums, behind a logger's time stamps) and an echo sounder's $SDDBT between its $ECGLL.
 TEST(ReplayProgramNmea, DepthSentencesOfRecordedLogsAreDecoded)
