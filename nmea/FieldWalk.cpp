@@ -1,7 +1,6 @@
 #include "nmea/FieldWalk.h"
 
 #include "core/time/TimeOfDayFields.h"
-#include "core/time/VEKTime.h"
 #include "nmea/FieldScan.h"
 
 namespace Vek::nmea
@@ -29,11 +28,6 @@ bool ScanTime(const char* field, int& hours, int& minutes, double& seconds)
     FieldScanner in(field);
     return in.Int(hours, 2) && in.Int(minutes, 2) && in.Double(seconds) &&
            Vek::core::ClockSecondsOfDay(hours, minutes, seconds).has_value();
-}
-
-bool IsCalendarDate(int year, int month, int day)
-{
-    return year >= 1 && year <= 9999 && day >= 1 && day <= Vek::core::MonthLength(year, month);
 }
 
 bool ScanLatitude(const char* field, double& latitude)

@@ -53,8 +53,6 @@ private:
 // hhmmss.ss: all three items, and only when they name a time of day, the leap second at 23:59 included: a
 // clock reading such as 256100 would otherwise be carried over into another time.
 bool ScanTime(const char* field, int& hours, int& minutes, double& seconds);
-// Whether the numbers name a day of the calendar (years 1 to 9999), as a date field must to give a date.
-bool IsCalendarDate(int year, int month, int day);
 // ddmm.mmm,N and dddmm.mmm,E: degrees, south and west negative (either case).
 bool ScanLatitude(const char* field, double& latitude);
 bool ScanLongitude(const char* field, double& longitude);

@@ -18,7 +18,7 @@ int CNmeaAIS0x0A::Decode(const CNmea0183& sentence)
     if (!AisIdAgrees(w, sentence))
         return 0;
     if (w.Next() > 0 && Scan(w.Field(), "%04d%02d%02d", {&m_nYear, &m_nMonth, &m_nDay}) == 3 &&
-        IsCalendarDate(m_nYear, m_nMonth, m_nDay))
+        Vek::core::IsCalendarDate(m_nYear, m_nMonth, m_nDay))
         SetValid(0);
     if (w.Next() > 0 && Scan(w.Field(), "%02d%02d%02d", {&m_nHours, &m_nMinutes, &m_nSeconds}) == 3 &&
         Vek::core::ClockSecondsOfDay(m_nHours, m_nMinutes, m_nSeconds))

@@ -1,5 +1,6 @@
 #include "nmea/NmeaGGK.h"
 
+#include "core/time/TimeOfDayFields.h"
 #include "nmea/FieldScan.h"
 #include "nmea/FieldWalk.h"
 #include "nmea/NmeaTables.h"
@@ -19,7 +20,7 @@ int CNmeaGGK::Decode(const CNmea0183& sentence)
     if (w.Next() > 0 && ScanTwoDigits(w.Field(), m_nMonth, m_nDay, m_nYear))
     {
         m_nYear = FourDigitYear(m_nYear);
-        if (IsCalendarDate(m_nYear, m_nMonth, m_nDay))
+        if (Vek::core::IsCalendarDate(m_nYear, m_nMonth, m_nDay))
             SetValid(1);
     }
     if (w.Next() > 0 && ScanLatitude(w.Field(), m_dLatitude))

@@ -1,5 +1,6 @@
 #include "nmea/NmeaLLQ.h"
 
+#include "core/time/TimeOfDayFields.h"
 #include "nmea/FieldScan.h"
 #include "nmea/FieldWalk.h"
 
@@ -18,7 +19,7 @@ int CNmeaLLQ::Decode(const CNmea0183& sentence)
     // The year stays as its two digits; the century only matters to February 29, and the window's
     // centuries all have it in their years divisible by 4.
     if (w.Next() > 0 && ScanTwoDigits(w.Field(), m_nMonth, m_nDay, m_nYear) &&
-        IsCalendarDate(FourDigitYear(m_nYear), m_nMonth, m_nDay))
+        Vek::core::IsCalendarDate(FourDigitYear(m_nYear), m_nMonth, m_nDay))
         SetValid(1);
     if (w.Next() > 0 && ScanDouble(w.Field(), m_dEasting))
         SetValid(2);

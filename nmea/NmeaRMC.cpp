@@ -1,6 +1,7 @@
 #include "nmea/NmeaRMC.h"
 
 #include "core/text/NumberTexts.h"
+#include "core/time/TimeOfDayFields.h"
 #include "core/time/VEKTime.h"
 #include "nmea/FieldWalk.h"
 
@@ -71,7 +72,7 @@ int CNmeaRMC::Decode(const CNmea0183& sentence)
     if (w.Next() > 5 && ScanTwoDigits(w.Field(), m_nDay, m_nMonth, m_nYear))
     {
         m_nYear = FourDigitYear(m_nYear);
-        if (IsCalendarDate(m_nYear, m_nMonth, m_nDay))
+        if (Vek::core::IsCalendarDate(m_nYear, m_nMonth, m_nDay))
             SetValid(6);
     }
     if (w.Next() > 0 && ScanEastWest(w.Field(), m_dVariation))

@@ -28,7 +28,7 @@ int CNmeaTID::Decode(const CNmea0183& sentence)
     if (w.First() == 3 && Scan(w.Field(), "%03d", {&m_nId}) == 1)
         SetValid(0);
     if (w.Next() == 8 && Scan(w.Field(), "%02d%02d%04d", {&m_nDay, &m_nMonth, &m_nYear}) == 3 &&
-        IsCalendarDate(m_nYear, m_nMonth, m_nDay))
+        Vek::core::IsCalendarDate(m_nYear, m_nMonth, m_nDay))
         SetValid(1);
     if (w.Next() == 6 && Scan(w.Field(), "%02d%02d%02d", {&m_nHours, &m_nMinutes, &m_nSeconds}) == 3 &&
         Vek::core::ClockSecondsOfDay(m_nHours, m_nMinutes, m_nSeconds))

@@ -1,5 +1,6 @@
 #include "nmea/NmeaZDA.h"
 
+#include "core/time/TimeOfDayFields.h"
 #include "nmea/FieldWalk.h"
 
 using namespace Vek::nmea;
@@ -19,7 +20,7 @@ int CNmeaZDA::Decode(const CNmea0183& sentence)
     const bool hasYear = w.Next() > 0 && ScanInt(w.Field(), m_nYear);
     // Fields that together name no day give no date at all, as empty ones do; a field left empty is taken
     // as the one that allows the most: a leap year, a month of 31 days.
-    if (IsCalendarDate(hasYear ? m_nYear : 2000, hasMonth ? m_nMonth : 1, hasDay ? m_nDay : 1))
+    if (Vek::core::IsCalendarDate(hasYear ? m_nYear : 2000, hasMonth ? m_nMonth : 1, hasDay ? m_nDay : 1))
     {
         if (hasDay)
             SetValid(3);

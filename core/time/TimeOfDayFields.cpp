@@ -72,10 +72,15 @@ std::optional<double> Vek::core::ClockSecondsOfDay(int hours, int minutes, doubl
     return LastMillisecondOfDay;
 }
 
+bool Vek::core::IsCalendarDate(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && day >= 1 && day <= MonthLength(year, month);
+}
+
 CVEKTime Vek::core::CalendarTime(int year, int month, int day, int hours, int minutes, double seconds)
 {
     const std::optional<double> clock = ClockSecondsOfDay(hours, minutes, seconds);
-    if (!clock || year < 1 || year > 9999 || day < 1 || day > MonthLength(year, month))
+    if (!clock || !IsCalendarDate(year, month, day))
         return CVEKTime();
     CVEKTime time;
     time.SetDateSeconds(year, month, day, *clock);

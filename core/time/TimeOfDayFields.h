@@ -33,8 +33,11 @@ std::optional<TimeOfDayFields> ReadTimeOfDay(const char* text, PackedRunStart st
 // since counting it as the next day's first second would stamp two seconds alike.
 std::optional<double> ClockSecondsOfDay(int hours, int minutes, double seconds);
 
-// The time of a sensor's calendar fields; the invalid time when they name no day of the calendar (month
-// 1 to 12, day 1 to the month's length, years 1 to 9999) or no time of day (ClockSecondsOfDay), rather
+// Whether the numbers name a day of the calendar (years 1 to 9999), as a date field must to give a date.
+bool IsCalendarDate(int year, int month, int day);
+
+// The time of a sensor's calendar fields; the invalid time when they name no day of the calendar
+// (IsCalendarDate) or no time of day (ClockSecondsOfDay), rather
 // than the other day that carrying them over would give.
 CVEKTime CalendarTime(int year, int month, int day, int hours, int minutes, double seconds);
 } // namespace Vek::core
