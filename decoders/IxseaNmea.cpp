@@ -218,27 +218,31 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
         const std::string_view part = time.substr(at, count);
         return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    const bool timeRead = time.size() == 10 && digits(0, 6) && digits(7, 3);
+    struct ClockFields
+    {
+        WORD hour, minute, second, milliseconds;
+    };
+    std::optional<ClockFields> fields;
     std::optional<double> clock;
-    if (timeRead)
+    if (time.size() == 10 && digits(0, 6) && digits(7, 3))
     {
         const auto part = [&](size_t at, size_t count)
         { return static_cast<WORD>(ReadInt(std::string_view(time.data() + at, count))); };
-        clock = Vek::core::ClockSecondsOfDay(part(0, 2), part(2, 2), part(4, 2) + part(7, 3) * 0.001);
+        fields = ClockFields{part(0, 2), part(2, 2), part(4, 2), part(7, 3)};
+        clock = Vek::core::ClockSecondsOfDay(fields->hour, fields->minute,
+                                             fields->second + fields->milliseconds * 0.001);
     }
     const bool timeValid = clock && validity.size() == 1 && validity[0] == 'T';
     if (useMessageTime && !timeValid)
         return false;
 
     m_nVersion = version;
-    if (timeRead)
+    if (fields)
     {
-        const auto part = [&](size_t at, size_t count)
-        { return static_cast<WORD>(ReadInt(std::string_view(time.data() + at, count))); };
-        m_wHour = part(0, 2);
-        m_wMinute = part(2, 2);
-        m_wSecond = part(4, 2);
-        m_wMilliseconds = part(7, 3);
+        m_wHour = fields->hour;
+        m_wMinute = fields->minute;
+        m_wSecond = fields->second;
+        m_wMilliseconds = fields->milliseconds;
     }
     m_bTimeValid = timeValid;
     // A field without a finite number is no value: atof would give 0.0 or the non-finite number, and
