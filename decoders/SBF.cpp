@@ -28,6 +28,15 @@ Fields Read(std::span<const uint8_t> bytes)
     return Fields(bytes, false);
 }
 
+// The do-not-use markers and any time of week past the week's end name no time: carried over they would
+// name a later week.
+CVEKTime GpsWeekTime(uint32_t towMs, uint16_t wnc)
+{
+    if (wnc == kAbsentU16 || towMs >= kMillisecondsPerWeek)
+        return CVEKTime();
+    return CVEKTime(GpsTime{wnc, 0, towMs * 0.001});
+}
+
 template <size_t N> void Store(std::array<uint8_t, N>& block, size_t offset, uint64_t value, size_t width)
 {
     for (size_t i = 0; i < width; ++i)
@@ -684,14 +693,12 @@ CVEKTime CSBFDecoder::ObsTime(uint32_t towMs, uint16_t wnc) const
 {
     if (!m_bUseSensorTime)
         return m_datagramTime;
-    // The do-not-use markers and any time of week past the week's end name no time: carried over they
-    // would name a later week.
-    if (wnc == kAbsentU16 || towMs >= kMillisecondsPerWeek)
-        return CVEKTime();
-    const CVEKTime gps(GpsTime{wnc, 0, towMs * 0.001});
+    const CVEKTime gps = GpsWeekTime(towMs, wnc);
+    if (!gps.IsValid() || m_nLeapSeconds == kUnknownLeapSeconds)
+        return gps;
     // Subtracted from the time, not from the time of week: a time of week below the leap seconds belongs
     // to the week before, where a negative time of week would name no time at all.
-    return m_nLeapSeconds != kUnknownLeapSeconds ? gps - static_cast<double>(m_nLeapSeconds) : gps;
+    return gps - static_cast<double>(m_nLeapSeconds);
 }
 
 double CSBFDecoder::GetLatitude(int)
@@ -874,9 +881,7 @@ SYSTEMTIME CSBFDecoder::GetPosObsGpsTime(int)
         return TimeToSystemTime(m_datagramTime);
     const Fields fields = Read(pvt == Pvt::V2 ? std::span<const uint8_t>(m_store.pvtGeodeticV2)
                                               : std::span<const uint8_t>(m_store.pvtGeodetic));
-    if (fields.U16(12) == kAbsentU16 || fields.U32(8) >= kMillisecondsPerWeek)
-        return SYSTEMTIME{};
-    return TimeToSystemTime(CVEKTime(GpsTime{fields.U16(12), 0, fields.U32(8) * 0.001}));
+    return TimeToSystemTime(GpsWeekTime(fields.U32(8), fields.U16(12)));
 }
 
 double CSBFDecoder::GetNavObsValue(int)

@@ -159,6 +159,11 @@ TEST(Sbf, PositionTimesAtTheEdgesOfTheWeek)
                                   got.wMilliseconds),
                   std::make_tuple(want.wYear, want.wMonth, want.wDay, want.wHour, want.wMinute, want.wSecond,
                                   want.wMilliseconds));
+        // The receiver's own GPS time names none for the same fields.
+        if (!row.expected.IsValid())
+        {
+            EXPECT_EQ(decoder.GetPosObsGpsTime(0).wYear, 0);
+        }
     }
 }
 
