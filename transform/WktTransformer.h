@@ -176,6 +176,10 @@ private:
     // The point, in internal units, through the steps or the managers; false, with the status set to
     // failed, when it cannot be converted.
     bool ConvertInternal(Vek::geo2::point3& point);
+    // The position of a point given in the source's units, its height there (0 for a point without one),
+    // into p in internal units and into x and y in the target's; false where nothing more is to be done: the
+    // status says whether it failed or the two systems are one, the point then left as given.
+    bool ConvertPosition(double& x, double& y, double height, Vek::geo2::point3& p);
 
     Vek::geo2::EpsgDatabase* epsg = nullptr;
     const Vek::geo2::wkt::geoid_model_catalogue* geoidCatalogue = nullptr;

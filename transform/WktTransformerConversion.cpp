@@ -135,50 +135,23 @@ bool WktTransformer::ApplyGrid(Vek::geo2::point3& point)
     return true;
 }
 
-void WktTransformer::Transform2D(double& x, double& y)
+bool WktTransformer::ConvertPosition(double& x, double& y, double height, Vek::geo2::point3& p)
 {
     failureReason.clear();
     if (!source || !target || status == kInitialisationFailed)
     {
         status = kTransformationFailed;
-        return;
-    }
-    status = kOk;
-    Vek::geo2::point3 p;
-    if (!ToConvertibleInput(*source, x, y, 0.0, p))
-    {
-        status = kTransformationFailed;
-        return;
-    }
-    if (sameSystem)
-        return;
-    if (!ConvertInternal(p))
-        return;
-    KeepLongitudeInHalfTurn(*target, p);
-    x = p[0] / target->HorizontalFactor();
-    y = p[1] / target->HorizontalFactor();
-    if (longitudeWrap && x < 0.0)
-        x += Turn(*target);
-}
-
-void WktTransformer::Transform3D(double& x, double& y, double& height)
-{
-    failureReason.clear();
-    if (!source || !target || status == kInitialisationFailed)
-    {
-        status = kTransformationFailed;
-        return;
+        return false;
     }
     status = kOk;
     const double h = height * source->VerticalFactor();
-    Vek::geo2::point3 p;
     if (!ToConvertibleInput(*source, x, y, h, p))
     {
         status = kTransformationFailed;
-        return;
+        return false;
     }
     if (sameSystem)
-        return;
+        return false;
     if ((datumStep || !initialised) && h < kDeepestHeight)
     {
         char metres[32];
@@ -188,16 +161,30 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
             "the height " + std::string(metres) +
             " m lies more than 6,300 km below the ellipsoid, near the earth's centre or past it, where "
             "a datum shift through geocentric coordinates has no answer";
-        return;
+        return false;
     }
     if (!ConvertInternal(p))
-        return;
+        return false;
     KeepLongitudeInHalfTurn(*target, p);
     x = p[0] / target->HorizontalFactor();
     y = p[1] / target->HorizontalFactor();
     // A row across the antimeridian keeps its longitudes beyond 180 whichever way its height goes.
     if (longitudeWrap && x < 0.0)
         x += Turn(*target);
+    return true;
+}
+
+void WktTransformer::Transform2D(double& x, double& y)
+{
+    Vek::geo2::point3 p;
+    ConvertPosition(x, y, 0.0, p);
+}
+
+void WktTransformer::Transform3D(double& x, double& y, double& height)
+{
+    Vek::geo2::point3 p;
+    if (!ConvertPosition(x, y, height, p))
+        return;
     // A set-up transformer keeps the height given unless the height it reaches is asked for; its datum
     // step runs at the given height all the same, as an ellipsoidal one, which moves the position by
     // centimetres a kilometre of height through a geocentric shift.
@@ -208,7 +195,8 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
         height /= target->VerticalFactor();
         return;
     }
-    height = (compound || heightMode == 1 ? p[2] : h) / target->VerticalFactor();
+    height =
+        (compound || heightMode == 1 ? p[2] : height * source->VerticalFactor()) / target->VerticalFactor();
 }
 
 void WktTransformer::TransformPoints(size_t count, double* x, double* y, double* height)

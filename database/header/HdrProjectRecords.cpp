@@ -144,8 +144,7 @@ bool SetupSurveyUnitFrom(const BYTE* surveyUnit, int option)
     if (!(metresPerUnit > 0.0 && std::isfinite(metresPerUnit)))
     {
         if (surveyUnit)
-            VLog::Log(VLog::Warning,
-                      "W: survey unit '%s' has no usable length (%g m): metres are used instead",
+            VLog::Log(VLog::Warning, "survey unit '%s' has no usable length (%g m): metres are used instead",
                       name.c_str(), metresPerUnit);
         SetUnit(1);
         return false;

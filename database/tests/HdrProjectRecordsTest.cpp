@@ -5,11 +5,14 @@
 #include "database/tests/HeaderBuilders.h"
 #include "platform/unit/Unit.h"
 #include "testsupport/ListBuilders.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -149,8 +152,15 @@ TEST(HdrProjectRecords, SurveyUnitWithoutAUsableLengthFallsBackToMetres)
         std::strcpy(reinterpret_cast<char*>(record), "Broken");
         PutAt(record, 40, metres);
         SetUnit(2);
+        VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false);
+        Vek::TestSupport::LogCapture log;
         EXPECT_FALSE(header.SetupSurveyUnit()) << metres;
         EXPECT_EQ(GetConvToMeters(), 1.0) << metres;
+        // The logger marks the severity itself.
+        const std::vector<std::string> lines = log.Texts(VLog::Warning);
+        ASSERT_EQ(lines.size(), 1u) << metres;
+        EXPECT_EQ(lines[0].rfind("survey unit 'Broken' has no usable length", 0), 0u) << lines[0];
+        VLog::Stop();
     }
     SetUnit(1);
 }

@@ -300,6 +300,15 @@ void SplitWords(std::string_view line, std::string_view (&words)[4])
     }
 }
 
+// Text of the input as standard error shows it: up to a zero byte, and cut short past 60 characters, so that
+// a long or binary line does not flood it.
+std::string Shown(std::string_view text)
+{
+    constexpr size_t kShownLength = 60;
+    text = text.substr(0, text.find('\0'));
+    return text.size() > kShownLength ? std::string(text.substr(0, kShownLength)) + "..." : std::string(text);
+}
+
 // Why the words of a line are no point; empty where they are one, whose numbers x, y and height receive.
 std::string NoPoint(const std::string_view (&words)[4], double& x, double& y, double& height)
 {
@@ -308,42 +317,36 @@ std::string NoPoint(const std::string_view (&words)[4], double& x, double& y, do
         if (words[i].find('\0') != std::string_view::npos)
             return "field " + std::to_string(i + 1) + " holds a zero byte";
     if (words[1].empty())
-        return "one field (" + std::string(words[0]) + "): a point is \"x y\" or \"x y height\"";
+        return "one field (" + Shown(words[0]) + "): a point is \"x y\" or \"x y height\"";
     constexpr const char* kNames[] = {"the x value", "the y value", "the height"};
     double* values[] = {&x, &y, &height};
     for (size_t i = 0; i < 3 && !words[i].empty(); ++i)
         if (!ParseNumber(words[i], *values[i]))
         {
-            const std::string word(words[i]);
             // "10,5" and "10m" are what a spreadsheet or a hand writes; taken up to the comma or the unit,
             // the point would be another.
-            return std::string(kNames[i]) + " " + word + " is no number" +
-                   (word.find(',') != std::string::npos ? " (the decimal separator is a point)"
+            return std::string(kNames[i]) + " " + Shown(words[i]) + " is no number" +
+                   (words[i].find(',') != std::string_view::npos ? " (the decimal separator is a point)"
                     : i == 2 ? " (a height is a number alone, in the source's height unit)"
                              : "");
         }
     // A height that is no number is no point: written back, it would read as one.
     if (!std::isfinite(height))
-        return "the height " + std::string(words[2]) + " is no finite number";
+        return "the height " + Shown(words[2]) + " is no finite number";
     // cs2cs takes a fourth number as the epoch of a time-dependent transformation, which is not run here: the
     // point would not be converted as its line asks, and dropping the field would say it was.
     if (!words[3].empty())
-        return "a fourth field (" + std::string(words[3]) +
+        return "a fourth field (" + Shown(words[3]) +
                "): a point is \"x y\" or \"x y height\", and no epoch or other field is taken";
     return {};
 }
 
-// The line's number, which finds it in a long file, and its text as it was read, up to a zero byte and cut
-// short past kShownLine characters, with the reason: after what standard output holds, so that the two keep
-// their order where they go to one place.
+// The line's number, which finds it in a long file, and its text as shown, with the reason: after what
+// standard output holds, so that the two keep their order where they go to one place.
 void Refuse(Vek::tools::LineFilter& io, long number, std::string_view line, const std::string& reason)
 {
-    constexpr size_t kShownLine = 60;
     io.Flush();
-    std::string text(line.substr(0, line.find('\0')));
-    if (text.size() > kShownLine)
-        text = text.substr(0, kShownLine) + "...";
-    std::fprintf(stderr, "%s: line %ld: %s: %s\n", kProgram, number, text.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s: line %ld: %s: %s\n", kProgram, number, Shown(line).c_str(), reason.c_str());
 }
 } // namespace
 

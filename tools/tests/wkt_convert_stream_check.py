@@ -86,7 +86,10 @@ for label, line, said in [
         ("one field", "3", "line 2: 3: Not a point: one field (3)"),
         # A zero byte within a number: read up to it, the number would be another.
         ("zero byte in the height", "3 51 10\0junk", "line 2: 3 51 10: Not a point: field 3 holds a zero byte"),
-        ("zero byte after the latitude", "3 51\0 7", "line 2: 3 51: Not a point: field 2 holds a zero byte")]:
+        ("zero byte after the latitude", "3 51\0 7", "line 2: 3 51: Not a point: field 2 holds a zero byte"),
+        # A long word is cut short in the reason as in the line's text, not written whole after it.
+        ("long word", "y" * 200 + " 51",
+         f"line 2: {'y' * 60}...: Not a point: the x value {'y' * 60}... is no number\n")]:
     run = subprocess.run([program, wgs84, utm31], input=f"3 52\n{line}\n3 52\n", capture_output=True, text=True)
     answers = run.stdout.splitlines()
     if (run.returncode != 1 or len(answers) != 3 or answers[1] != "Not a point" or answers[0] != answers[2]
